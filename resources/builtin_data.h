@@ -1,12 +1,11 @@
 #pragma once
 // The program's built-in data (pictures, sounds, the window descriptions),
 // embedded into the binary from resources/data.
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "platform/runtime/bytes.h"
 
 // The bytes of the file resources/data/<name>, for example
 // BuiltInData("ReadyForWorkPicture.png"). An unknown name gives empty bytes.
