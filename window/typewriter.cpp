@@ -2,6 +2,12 @@
 
 #include <cstddef>
 
+#include "platform/exui/exui.h"
+#include "platform/runtime/message_loop.h"
+#include "platform/runtime/window_runtime.h"
+#include "window/globals.h"
+#include "window/main_window_controls.h"
+
 namespace {
 
 constexpr unsigned char kCr = 0x0D;
@@ -73,4 +79,48 @@ std::string MidChars(const std::string& text, int start, int count) {
   if (startByte == 0) return "";
   if (endByte == 0) endByte = text.size() + 1;
   return text.substr(startByte - 1, endByte - startByte);
+}
+
+void WaitPumping(int durationMs, const std::atomic<std::int32_t>* watchedFlag) {
+  int elapsed = 0;
+  while (elapsed < durationMs && (watchedFlag == nullptr || watchedFlag->load() == 0)) {
+    PauseMs(10);
+    elapsed += 10;
+    DispatchWaitingMessages();
+  }
+}
+
+bool TypeTip(const std::string& text) {
+  // Take the tip area over from a text still being typed: ask it to stop and
+  // wait until it has.
+  if (typewriterActive.load() == 1) {
+    typewriterActive.store(0);
+    DispatchWaitingMessages();
+    while (typewriterBusy.load() == 1) WaitPumping(100);
+  }
+  if (closingFlag.load() == 1) return false;
+  typewriterActive.store(1);
+  typewriterBusy.store(1);
+  WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string());
+
+  const int n = CountChars(text);
+  int byteSum = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (closingFlag.load() == 1 || typewriterActive.load() == 0) {
+      typewriterBusy.store(0);
+      return false;
+    }
+    const std::string c = MidChars(text, i, 1);
+    exui_charuwenben_EditboxEx(编辑框EX滚动提示, -1, c);
+    byteSum += static_cast<int>(c.size());
+    // The mark that runs along the text; a space or a line break shows none.
+    if (c != " " && c != "\r\n") {
+      exui_zhixuanzhongxinxi_EditboxEx(编辑框EX滚动提示, c.size() == 2 ? byteSum - 2 : byteSum - 1, 1);
+    }
+    WaitPumping(100);
+  }
+  exui_charuwenben_EditboxEx(编辑框EX滚动提示, -1, " ");
+  typewriterActive.store(0);
+  typewriterBusy.store(0);
+  return true;
 }
