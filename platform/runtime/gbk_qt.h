@@ -1,5 +1,6 @@
 #pragma once
 // GBK texts meet Qt here and nowhere else.
+#include <QList>
 #include <QString>
 #include <string>
 

@@ -3,12 +3,14 @@
 // run (and so may be re-entered) by calling DispatchWaitingMessages.
 #include <functional>
 
-// Runs every task queued for the UI thread at the moment of the call and
-// returns. Tasks queued while it runs wait for the next call. On any other
-// thread it returns at once.
+// On the UI thread: runs every task queued at the moment of the call, then,
+// when the Qt application exists, Qt's pending events (input, timers, repaints;
+// handlers may run inside), and returns. A quit of the message loop stays
+// pending. On any other thread it returns at once.
 void DispatchWaitingMessages();
 
-// Queues a task for the UI thread; it runs inside the next dispatch there.
+// Queues a task for the UI thread (any thread); it runs inside the next
+// dispatch there, or from the running event loop.
 void PostToUiThread(std::function<void()> task);
 
 // True on the UI thread (the process's main thread).
