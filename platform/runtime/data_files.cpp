@@ -1,0 +1,257 @@
+#include "platform/runtime/data_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/runtime/whole_files.h"
+
+namespace {
+
+struct DataFile {
+  int fd = -1;  // -1: a memory file, held in bytes
+  Bytes bytes;
+  std::int64_t position = 0;
+};
+
+std::mutex filesMutex;  // held for the whole of every operation
+std::map<int, std::unique_ptr<DataFile>> openFiles;
+int lastNumber = 0;
+
+// The open file of a number, or nullptr; call with filesMutex held.
+DataFile* Lookup(int file) {
+  auto it = openFiles.find(file);
+  return it == openFiles.end() ? nullptr : it->second.get();
+}
+
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    ssize_t n = pread(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const std::uint8_t* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+std::int64_t SizeOf(const DataFile& f) {
+  if (f.fd < 0) return static_cast<std::int64_t>(f.bytes.size());
+  struct stat st {};
+  return fstat(f.fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Moves the size bytes at from to to, in chunks, in an order that never
+// overwrites bytes still to be moved.
+bool MoveRange(int fd, std::int64_t from, std::int64_t to, std::int64_t size) {
+  std::vector<std::uint8_t> chunk(kChunk);
+  if (to > from) {
+    for (std::int64_t left = size; left > 0;) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
+      left -= static_cast<std::int64_t>(n);
+      if (!ReadAt(fd, chunk.data(), n, from + left) || !WriteAt(fd, chunk.data(), n, to + left)) return false;
+    }
+  } else {
+    for (std::int64_t done = 0; done < size;) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - done, kChunk));
+      if (!ReadAt(fd, chunk.data(), n, from + done) || !WriteAt(fd, chunk.data(), n, to + done)) return false;
+      done += static_cast<std::int64_t>(n);
+    }
+  }
+  return true;
+}
+
+int Register(std::unique_ptr<DataFile> f) {
+  int number = ++lastNumber;
+  openFiles.emplace(number, std::move(f));
+  return number;
+}
+
+}  // namespace
+
+int OpenDataFile(const std::string& path, int mode, int sharing) {
+  if (path.empty()) return 0;
+  int flags = 0;
+  switch (mode) {
+    case ModeRead: flags = O_RDONLY; break;
+    case ModeWrite: flags = O_WRONLY; break;
+    case ModeReadWrite: flags = O_RDWR; break;
+    case ModeRewrite: flags = O_WRONLY | O_CREAT; break;
+    case ModeWriteCreate: flags = O_WRONLY | O_CREAT; break;
+    case ModeReadWriteCreate: flags = O_RDWR | O_CREAT; break;
+    default: return 0;
+  }
+  int fd = open(NativeFileName(path).c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return 0;
+  // The lock is taken before anything is emptied, so a refused open harms
+  // nothing. flock locks belong to the open file description: two opens in
+  // one process exclude each other as two processes do.
+  bool exclusive = sharing == DenyRead || sharing == DenyWrite || sharing == DenyAll;
+  if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
+      (mode == ModeRewrite && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return 0;
+  }
+  auto f = std::make_unique<DataFile>();
+  f->fd = fd;
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return Register(std::move(f));
+}
+
+int CreateMemoryFile() {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return Register(std::make_unique<DataFile>());
+}
+
+void CloseDataFile(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  auto it = openFiles.find(file);
+  if (it == openFiles.end()) return;
+  if (it->second->fd >= 0) close(it->second->fd);
+  openFiles.erase(it);
+}
+
+void RewindFile(int file) { MoveFilePosition(file, 0, FromStart); }
+
+void MoveFilePosition(int file, std::int64_t offset, int base) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return;
+  std::int64_t origin = base == FromCurrent ? f->position : base == FromEnd ? SizeOf(*f) : 0;
+  f->position = std::max<std::int64_t>(0, origin + offset);
+}
+
+void MoveToFileEnd(int file) { MoveFilePosition(file, 0, FromEnd); }
+
+std::int64_t FilePosition(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  return f ? f->position : 0;
+}
+
+std::int64_t DataFileSize(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  return f ? SizeOf(*f) : 0;
+}
+
+bool AtEndOfFile(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  return !f || f->position >= SizeOf(*f);
+}
+
+bool WriteAtFilePosition(int file, const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  std::int64_t at = f->position;
+  if (f->fd < 0) {
+    std::size_t p = static_cast<std::size_t>(at);
+    if (f->bytes.size() < p + bytes.size()) f->bytes.resize(p + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), f->bytes.begin() + static_cast<std::ptrdiff_t>(p));
+  } else if (!WriteAt(f->fd, bytes.data(), bytes.size(), at)) {
+    return false;
+  }
+  f->position = at + static_cast<std::int64_t>(bytes.size());
+  return true;
+}
+
+bool InsertAtFilePosition(int file, const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  std::int64_t size = SizeOf(*f);
+  std::int64_t at = std::min(f->position, size);
+  auto n = static_cast<std::int64_t>(bytes.size());
+  if (f->fd < 0) {
+    f->bytes.insert(f->bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
+  } else if (n > 0 && (!MoveRange(f->fd, at, at + n, size - at) || !WriteAt(f->fd, bytes.data(), bytes.size(), at))) {
+    return false;
+  }
+  f->position = at + n;
+  return true;
+}
+
+bool DeleteAtFilePosition(int file, std::int64_t count) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  std::int64_t size = SizeOf(*f);
+  std::int64_t at = f->position;
+  if (count <= 0 || at >= size) return true;
+  count = std::min(count, size - at);
+  if (f->fd < 0) {
+    auto first = f->bytes.begin() + static_cast<std::ptrdiff_t>(at);
+    f->bytes.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    return true;
+  }
+  return MoveRange(f->fd, at + count, at, size - at - count) && ftruncate(f->fd, size - count) == 0;
+}
+
+Bytes ReadAtFilePosition(int file, std::int64_t count) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f || count <= 0) return {};
+  std::int64_t size = SizeOf(*f);
+  if (f->position >= size) return {};
+  std::size_t n = static_cast<std::size_t>(std::min(count, size - f->position));
+  Bytes out(n);
+  if (f->fd < 0) {
+    std::copy_n(f->bytes.begin() + static_cast<std::ptrdiff_t>(f->position), n, out.begin());
+  } else if (!ReadAt(f->fd, out.data(), n, f->position)) {
+    return {};
+  }
+  f->position += static_cast<std::int64_t>(n);
+  return out;
+}
+
+std::string ReadTextLine(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return {};
+  std::int64_t size = SizeOf(*f);
+  std::string line;
+  std::uint8_t chunk[4096];
+  while (f->position < size) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - f->position, sizeof chunk));
+    const std::uint8_t* data = chunk;
+    if (f->fd < 0) {
+      data = f->bytes.data() + f->position;
+    } else if (!ReadAt(f->fd, chunk, n, f->position)) {
+      break;
+    }
+    std::size_t i = 0;
+    while (i < n && data[i] != '\n' && data[i] != 0 && data[i] != 0x1A) ++i;
+    line.append(reinterpret_cast<const char*>(data), i);
+    f->position += static_cast<std::int64_t>(i);
+    if (i < n) {
+      if (data[i] == '\n') ++f->position;  // NUL and 0x1A stay unread
+      break;
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}

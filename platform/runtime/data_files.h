@@ -1,0 +1,61 @@
+#pragma once
+// File numbers: disk files and memory files in one number space. 0 stands for
+// no file; every operation given 0 or a number that is not open does nothing
+// (readers answer empty, sizes 0, the end test true). Numbers are never used
+// twice, so a stale number can never reach another file.
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/rapid_binary.h"
+
+// Open modes.
+enum DataFileMode : int {
+  ModeRead = 1,            // read; the file must exist
+  ModeWrite = 2,           // write; the file must exist
+  ModeReadWrite = 3,       // read and write; the file must exist
+  ModeRewrite = 4,         // write; created when missing, emptied
+  ModeWriteCreate = 5,     // write; created when missing, content kept
+  ModeReadWriteCreate = 6  // read and write; created when missing, content kept
+};
+
+// What other openers may do while this handle holds the file.
+enum DataFileSharing : int {
+  ShareAll = 1,
+  DenyRead = 2,
+  DenyWrite = 3,  // others may read but not open for writing
+  DenyAll = 4
+};
+
+// Where MoveFilePosition counts from.
+enum FilePositionBase : int { FromStart = 1, FromCurrent = 2, FromEnd = 3 };
+
+// Returns the new file number, 0 on failure (also for an empty path). A file
+// opened with DenyRead, DenyWrite or DenyAll holds an exclusive lock, so no
+// other handle, in this process or another, can open it for writing, nor
+// write it whole; every other handle holds a shared one.
+int OpenDataFile(const std::string& path, int mode, int sharing = ShareAll);
+// A new, empty file in memory.
+int CreateMemoryFile();
+void CloseDataFile(int file);
+
+void RewindFile(int file);
+void MoveFilePosition(int file, std::int64_t offset, int base = FromStart);
+void MoveToFileEnd(int file);
+std::int64_t FilePosition(int file);
+std::int64_t DataFileSize(int file);
+bool AtEndOfFile(int file);
+
+// Overwrites (or extends) at the position, which moves past the bytes.
+bool WriteAtFilePosition(int file, const Bytes& bytes);
+// Inserts at the position, moving the tail up in place; the position moves
+// past the inserted bytes. Only the inserted bytes and the tail are written.
+bool InsertAtFilePosition(int file, const Bytes& bytes);
+// Removes count bytes at the position, moving the tail down in place; the
+// position stays.
+bool DeleteAtFilePosition(int file, std::int64_t count);
+// Up to count bytes from the position, which moves past them.
+Bytes ReadAtFilePosition(int file, std::int64_t count);
+// The next line: the bytes up to the next LF, which is consumed, with a CR
+// right before the line end dropped. A NUL or 0x1A byte ends the line too
+// but stays unread. Empty at the end of the file.
+std::string ReadTextLine(int file);

@@ -1,0 +1,101 @@
+#include "platform/runtime/whole_files.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace {
+
+// Converts with iconv; false when the text has no form in the target code.
+bool Recode(const char* to, const char* from, const std::string& in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::vector<char> buffer(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  char* dst = buffer.data();
+  std::size_t dstLeft = buffer.size();
+  bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
+  iconv_close(cd);
+  if (ok) out.assign(buffer.data(), buffer.size() - dstLeft);
+  return ok;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NativeFileName(const std::string& path) {
+  std::string out;
+  return Recode("UTF-8", "CP936", path, out) ? out : path;
+}
+
+std::string TextFromNativeFileName(const std::string& nativePath) {
+  std::string out;
+  return Recode("CP936", "UTF-8", nativePath, out) ? out : nativePath;
+}
+
+bool ReadWholeFileChecked(const std::string& path, Bytes& content) {
+  if (path.empty()) return false;
+  int fd = open(NativeFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Bytes result;
+  std::uint8_t chunk[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    result.insert(result.end(), chunk, chunk + n);
+  }
+  close(fd);
+  if (ok) content = std::move(result);
+  return ok;
+}
+
+Bytes ReadWholeFile(const std::string& path) {
+  Bytes content;
+  ReadWholeFileChecked(path, content);
+  return content;
+}
+
+bool WriteWholeFile(const std::string& path, const Bytes& bytes) {
+  if (path.empty()) return false;
+  // Not O_TRUNC: the content may only go once the exclusive lock is ours.
+  int fd = open(NativeFileName(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd, 0) == 0 && WriteAll(fd, bytes.data(), bytes.size());
+  close(fd);
+  return ok;
+}
+
+bool MakeDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  return mkdir(NativeFileName(path).c_str(), 0777) == 0;
+}
+
+std::string GetWorkingDirectory() {
+  std::vector<char> buffer(PATH_MAX);
+  if (!getcwd(buffer.data(), buffer.size())) return {};
+  return TextFromNativeFileName(buffer.data());
+}
+
+bool SetWorkingDirectory(const std::string& path) {
+  return !path.empty() && chdir(NativeFileName(path).c_str()) == 0;
+}

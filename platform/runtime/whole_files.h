@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file operations, directories and the current directory. Every path is
+// a GBK text; it becomes UTF-8 only when it reaches the system.
+#include <string>
+
+#include "platform/runtime/rapid_binary.h"
+
+// The system's (UTF-8) form of a GBK path; a path that is not valid GBK is
+// passed on as its raw bytes.
+std::string NativeFileName(const std::string& path);
+// The GBK form of a system (UTF-8) path; raw bytes when it has no GBK form.
+std::string TextFromNativeFileName(const std::string& nativePath);
+
+// The whole file, empty when it is missing or cannot be read. Reading never
+// waits for or is refused by a handle that holds the file for writing.
+Bytes ReadWholeFile(const std::string& path);
+// The same, telling a missing or unreadable file (false) from an empty one.
+bool ReadWholeFileChecked(const std::string& path, Bytes& content);
+
+// Creates or truncates the file and writes the bytes. The file is taken
+// exclusively: false while any data-file handle holds it, for an empty path,
+// or when it cannot be created or written.
+bool WriteWholeFile(const std::string& path, const Bytes& bytes);
+
+// Creates one directory level; false when it exists or its parent is missing.
+bool MakeDirectory(const std::string& path);
+
+std::string GetWorkingDirectory();
+bool SetWorkingDirectory(const std::string& path);

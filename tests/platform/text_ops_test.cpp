@@ -1,0 +1,74 @@
+#include "platform/runtime/text_ops.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "中" is D6 D0 and "文" CE C4 in GBK; "\xD6\x41" has "A" as its second byte.
+TEST(TextOpsTest, FindInTextForwardAndBackward) {
+  struct Case {
+    std::string text, sought;
+    int start;
+    bool fold;
+    int forward;
+    int position;
+    int backward;
+  } cases[] = {
+      {"abcabc", "bc", 1, false, 2, 0, 5},
+      {"abcabc", "bc", 3, false, 5, 6, 2},         // backward: wholly before 6
+      {"abcabc", "BC", 1, true, 2, 0, 5},          // ASCII folding
+      {"abcabc", "BC", 1, false, -1, 0, -1},
+      {"abc", "abc", 1, false, 1, 1, -1},          // position 1: nothing before it
+      {"abc", "x", 1, false, -1, 0, -1},
+      {"abc", "", 1, false, 1, 0, 1},              // empty: found at the start
+      {"", "", 1, false, -1, 0, -1},
+      {"abc", "a", 9, false, -1, 0, 1},            // start beyond the end
+      {"\xD6\x41" "A", "A", 1, false, 3, 0, 3},     // never on a second byte
+      {"中文中", "中", 2, false, 5, 0, 5},
+      {"\xD6\xD0\xCE\xC4", "\xD0\xCE", 1, false, -1, 0, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindInText(c.text, c.sought, c.start, c.fold), c.forward) << c.text << " / " << c.sought;
+    EXPECT_EQ(FindInTextBackward(c.text, c.sought, c.position, c.fold), c.backward) << c.text << " / " << c.sought;
+  }
+}
+
+TEST(TextOpsTest, ReplaceInText) {
+  struct Case {
+    std::string text, find, replacement;
+    int start, count;
+    bool caseSensitive;
+    std::string result;
+  } cases[] = {
+      {"a\r\nb\r\n", "\r\n", "┊*┊", 1, 0, true, "a┊*┊b┊*┊"},
+      {"''''", "''", "\"", 1, 0, true, "\"\""},            // no overlap
+      {"'''", "''", "\"", 1, 0, true, "\"'"},
+      {"aAa", "a", "x", 1, 0, false, "xxx"},
+      {"aAa", "a", "x", 2, 1, true, "aAx"},                 // from 2, at most one
+      {"x\"y\"", "\"", "", 1, 0, true, "xy"},                // removal
+      {"\xD6\x41" "A", "A", "b", 1, 0, true, "\xD6\x41" "b"},  // not inside a character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceInText(c.text, c.find, c.replacement, c.start, c.count, c.caseSensitive), c.result) << c.text;
+  }
+}
+
+TEST(TextOpsTest, SlicesAndPieces) {
+  EXPECT_EQ(TextSlice("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(TextSlice("abcdef", 5, 9), "ef");
+  EXPECT_EQ(TextSlice("abcdef", 7, 1), "");
+  EXPECT_EQ(TextSlice("abcdef", 0, 1), "");
+  EXPECT_EQ(TextSlice("abcdef", 1, 0), "");
+  EXPECT_EQ(TextHead("abc", 1), "a");
+  EXPECT_EQ(TextTail("abc", 1), "c");
+  EXPECT_EQ(TextTail("", 1), "");
+  EXPECT_EQ(TextCopies("ab", 3), "ababab");
+  EXPECT_EQ(TextCopies("ab", 0), "");
+  EXPECT_EQ(TextByteCount("中a"), 3);
+  EXPECT_EQ(SplitAtSeparator("a,b,,c"), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(SplitAtSeparator("a,b,c", ",", 2), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(SplitAtSeparator("").empty());
+  EXPECT_EQ(RawBytesOf("a\r"), (Bytes{'a', '\r'}));
+}
+
+}  // namespace
