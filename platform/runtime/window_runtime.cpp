@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/runtime/control_kind.h"
@@ -256,8 +257,27 @@ void RunMessageLoop() {
     quitPending = false;
 }
 
+namespace {
+std::mutex pauseHookMutex;
+PauseHook pauseHook;
+}  // namespace
+
 void PauseMs(std::int32_t milliseconds) {
+    PauseHook hook;
+    {
+        std::lock_guard<std::mutex> lock(pauseHookMutex);
+        hook = pauseHook;
+    }
+    if (hook) {
+        hook(milliseconds);
+        return;
+    }
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SetPauseHook(PauseHook hook) {
+    std::lock_guard<std::mutex> lock(pauseHookMutex);
+    pauseHook = std::move(hook);
 }
 
 // ---- Properties and events ----

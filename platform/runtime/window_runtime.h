@@ -12,6 +12,7 @@
 //   table (SetEventHandlerTable) gives the functions. An event whose handler
 //   name is not in the table is not raised.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ void RunMessageLoop();
 
 // Sleeps on the calling thread; runs no messages.
 void PauseMs(std::int32_t milliseconds);
+// Tests put a stand-in in place of the sleep (it runs on the pausing thread);
+// an empty function restores sleeping. Safe to call from any thread.
+using PauseHook = std::function<void(std::int32_t milliseconds)>;
+void SetPauseHook(PauseHook hook);
 
 // ---- Properties ----
 
