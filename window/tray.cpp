@@ -7,7 +7,6 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/shell/notify_icon.h"
 #include "resources/builtin_data.h"
-#include "window/handlers.h"
 #include "window/main_window_controls.h"
 
 namespace {
@@ -218,10 +217,6 @@ void OnTrayIconNotify(std::int32_t mouseMessage) {
 }
 
 void OnTrayIconNotifyEntry(std::int32_t mouseMessage) { OnTrayIconNotify(mouseMessage); }
-
-// Bound to the window's own TrayIconNotify event, which belongs to a runtime
-// icon this program never shows; its values match no mouse message.
-void OnTrayIconNotify() {}
 
 void MinimiseToTray() {
     if (previousWindowProc == nullptr || !IsTrayAvailable()) {
