@@ -1,0 +1,24 @@
+// Thin wrappers over the platform's timers, paths and monitor power, shared by
+// the cycle, the window grow and the action button.
+#include <sys/stat.h>
+
+#include "platform/runtime/whole_files.h"
+#include "platform/runtime/window_runtime.h"
+#include "window/cycle.h"
+
+void StartTimer(HWND window, const std::string& timerName, int intervalMs, TIMERPROC timerProc) {
+    SetTimer(window, TimerIdOfName(timerName), static_cast<UINT>(intervalMs), timerProc);
+}
+
+void StopTimer(HWND window, const std::string& timerName) { KillTimer(window, TimerIdOfName(timerName)); }
+
+bool PathExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat info {};
+    // Like PathFileExistsA: a directory exists as well as a file.
+    return stat(NativeFileName(path).c_str(), &info) == 0;
+}
+
+void SetMonitorPower(bool switchOff) {
+    SendMessageA(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, switchOff ? 2 : -1);
+}
