@@ -1,0 +1,205 @@
+// The clickable EX_UI kinds: ButtonEx, SuperbuttonEx, ImagebuttonEx,
+// ChoiceboxEx, and the LabelEx beside them.
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/exui/exui.h"
+#include "platform/exui/exui_internal.h"
+#include "platform/exui/exui_skin.h"
+#include "platform/runtime/control_kind.h"
+#include "platform/runtime/picture.h"
+
+using namespace exui_skin;
+
+namespace {
+
+class ButtonExView : public ControlView {
+public:
+    ButtonExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) {
+        SetClickable(true);
+        setAttribute(Qt::WA_Hover);
+    }
+    void Refresh(const ControlRecord& record) override {
+        caption_ = CaptionText(record.Text(ButtonEx::Caption));
+        update();
+    }
+    QString DisplayedText() const override { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
+        p.setPen(TextColour(isEnabled()));
+        p.drawText(rect().translated(0, Pressed() ? 1 : 0), Qt::AlignCenter, caption_);
+    }
+
+private:
+    QString caption_;
+};
+
+class SuperbuttonExView : public ControlView {
+public:
+    SuperbuttonExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) { SetClickable(true); }
+    void Refresh(const ControlRecord& record) override {
+        caption_ = CaptionText(record.Text(SuperbuttonEx::Caption));
+        Bytes picture = record.Get(SuperbuttonEx::Picture).AsBytes();
+        if (picture != pictureBytes_) {
+            pictureBytes_ = picture;
+            picture_ = DecodePicture(picture);
+        }
+        pictureSize_ = SizeAttribute(record, "picturesize", QSize(24, 24));
+        update();
+    }
+    QString DisplayedText() const override { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
+        QRect text = fontMetrics().boundingRect(QRect(0, 0, width(), height()), Qt::AlignCenter, caption_);
+        const bool withPicture = !picture_.isNull();
+        const int gap = withPicture && !caption_.isEmpty() ? 6 : 0;
+        const int pictureWidth = withPicture ? std::min(pictureSize_.width(), height() - 2) : 0;
+        const int pictureHeight = withPicture ? std::min(pictureSize_.height(), height() - 2) : 0;
+        const int total = pictureWidth + gap + text.width();
+        int x = (width() - total) / 2 + (Pressed() ? 1 : 0);
+        const int dy = Pressed() ? 1 : 0;
+        if (withPicture) {
+            p.drawImage(QRect(x, (height() - pictureHeight) / 2 + dy, pictureWidth, pictureHeight), picture_);
+            x += pictureWidth + gap;
+        }
+        p.setPen(TextColour(isEnabled()));
+        p.drawText(QRect(x, dy, text.width() + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    }
+
+private:
+    QString caption_;
+    Bytes pictureBytes_;
+    QImage picture_;
+    QSize pictureSize_{24, 24};
+};
+
+// The settings switch: a toggle look, flipped by the program, not by the click.
+class ImagebuttonExView : public ControlView {
+public:
+    ImagebuttonExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) { SetClickable(true); }
+    void Refresh(const ControlRecord& record) override {
+        pressedLook_ = record.Int(ImagebuttonEx::Pressed) != 0;
+        update();
+    }
+    QString DisplayedText() const override { return pressedLook_ ? QStringLiteral("pressed") : QString(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor accent = Accent(this);
+        PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), pressedLook_}, accent);
+        // Three sliders: the mark of settings.
+        const QColor ink = pressedLook_ ? QColor(Qt::white) : accent.darker(110);
+        const qreal left = width() / 2.0 - 8, right = width() / 2.0 + 8;
+        const qreal knobs[3] = {right - 4, left + 4, right - 7};
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = height() / 2.0 + (i - 1) * 5;
+            p.setPen(QPen(ink, 1.4));
+            p.drawLine(QPointF(left, y), QPointF(right, y));
+            p.setBrush(ink);
+            p.drawEllipse(QPointF(knobs[i], y), 2.0, 2.0);
+        }
+    }
+
+private:
+    bool pressedLook_ = false;
+};
+
+// A check box: the user's click flips CheckState, then Click is raised.
+class ChoiceboxExView : public ControlView {
+public:
+    ChoiceboxExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) { SetClickable(true); }
+    void Refresh(const ControlRecord& record) override {
+        caption_ = CaptionText(record.Text(ChoiceboxEx::Caption));
+        checked_ = record.Int(ChoiceboxEx::CheckState) != 0;
+        update();
+    }
+    QString DisplayedText() const override { return (checked_ ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + caption_; }
+
+protected:
+    void OnUserClick() override {
+        EditControlRecord(Ref(), [](ControlRecord& r) {
+            r.properties[ChoiceboxEx::CheckState] = r.Int(ChoiceboxEx::CheckState) != 0 ? 0 : 1;
+            return true;
+        });
+        checked_ = !checked_;
+        update();
+        RaiseControlEvent(Ref(), ExuiEvent::Click);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor accent = Accent(this);
+        const int side = 14;
+        QRectF box(1.5, (height() - side) / 2.0, side, side);
+        QPainterPath path;
+        path.addRoundedRect(box, 3, 3);
+        if (checked_) {
+            p.fillPath(path, isEnabled() ? accent : QColor(0xb8, 0xc0, 0xc8));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPolygonF tick;
+            tick << QPointF(box.left() + 3.2, box.center().y() + 0.2)
+                 << QPointF(box.left() + 6, box.bottom() - 3.6) << QPointF(box.right() - 3, box.top() + 3.6);
+            p.drawPolyline(tick);
+        } else {
+            p.fillPath(path, Hovered() ? accent.lighter(185) : QColor(Qt::white));
+            p.setPen(QPen(Hovered() ? accent : QColor(0x8a, 0x9b, 0xad), 1));
+            p.drawPath(path);
+        }
+        p.setPen(TextColour(isEnabled()));
+        p.drawText(QRect(side + 6, 0, width() - side - 6, height()), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    }
+
+private:
+    QString caption_;
+    bool checked_ = false;
+};
+
+class LabelExView : public ControlView {
+public:
+    using ControlView::ControlView;
+    void Refresh(const ControlRecord& record) override {
+        caption_ = CaptionText(record.Text(LabelEx::Caption));
+        update();
+    }
+    QString DisplayedText() const override { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(TextColour(isEnabled()));
+        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    }
+
+private:
+    QString caption_;
+};
+
+template <typename View>
+std::function<ControlView*(ControlRef, QWidget*)> Make() {
+    return [](ControlRef ref, QWidget* parent) -> ControlView* { return new View(ref, parent); };
+}
+
+}  // namespace
+
+void RegisterExuiButtons() {
+    RegisterControlKind({ButtonEx::Kind,
+                         {{ButtonEx::Caption, ""}, {ButtonEx::ElementVisible, 1}, {ButtonEx::ElementDisabled, 0}},
+                         ButtonEx::ElementVisible, ButtonEx::ElementDisabled, false, {}, Make<ButtonExView>()});
+    RegisterControlKind({SuperbuttonEx::Kind,
+                         {{SuperbuttonEx::Caption, ""}, {SuperbuttonEx::Picture, Bytes{}}, {SuperbuttonEx::ElementVisible, 1}},
+                         SuperbuttonEx::ElementVisible, -1, false, {}, Make<SuperbuttonExView>()});
+    RegisterControlKind({ImagebuttonEx::Kind, {{ImagebuttonEx::Pressed, 0}}, -1, -1, false, {}, Make<ImagebuttonExView>()});
+    RegisterControlKind({ChoiceboxEx::Kind,
+                         {{ChoiceboxEx::Caption, ""}, {ChoiceboxEx::CheckState, 0}, {ChoiceboxEx::ElementVisible, 1}},
+                         ChoiceboxEx::ElementVisible, -1, false, {}, Make<ChoiceboxExView>()});
+    RegisterControlKind({LabelEx::Kind, {{LabelEx::Caption, ""}}, -1, -1, false, {}, Make<LabelExView>()});
+}

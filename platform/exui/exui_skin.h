@@ -1,0 +1,39 @@
+#pragma once
+// The one skin of the EX_UI kinds: colours and painting shared by every kind.
+// The accent follows the window's skin picture (its title band), so the
+// controls match either colour scheme.
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include "platform/runtime/window_model.h"
+
+namespace exui_skin {
+
+QColor Accent(const QWidget* widget);
+// Stores the accent on the top-level widget and repaints its controls.
+void SetAccent(QWidget* topLevel, const QColor& accent);
+
+QColor TextColour(bool enabled);
+
+struct FaceState {
+    bool hovered = false;
+    bool pressed = false;
+    bool enabled = true;
+    bool checked = false;  // a toggle shown pressed
+};
+// A rounded button face with border.
+void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent);
+
+// A caption from the record: GBK to Qt, CR LF as line breaks.
+QString CaptionText(const std::string& gbk);
+
+// COLORREF (0x00BBGGRR) as a colour.
+QColor FromColorRef(std::int32_t value);
+
+// "W,H" design attribute as a size; fallback when absent or malformed.
+QSize SizeAttribute(const ControlRecord& record, const std::string& key, QSize fallback);
+
+}  // namespace exui_skin
