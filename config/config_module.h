@@ -1,0 +1,116 @@
+#pragma once
+// The settings store: one INI text kept in memory and mirrored byte for byte
+// into an open file (the configuration file itself, or a memory file), with
+// typed values by section and key, and registry values as a third storage.
+// Modifying requests pass through a queue, because the search loops let
+// waiting messages run and a handler may call back into the store.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/rapid_binary.h"
+
+enum class ConfigResult : std::int32_t { Done = 0, SectionNotFound = 1, KeyNotFound = 2, Queued = 3, Failed = -1 };
+
+enum StorageKind : std::int32_t { FileStorage = 0, MemoryStorage = 1, RegistryStorage = 2 };
+
+enum RequestOp : std::int32_t { OpWriteKey = 0, OpDeleteEntry = 1, OpRenameSection = 2, OpRenameKey = 3 };
+
+// One queued modifying request with copies of its argument texts.
+struct PendingRequest {
+  RequestOp op = OpWriteKey;
+  std::vector<std::string> args;
+};
+
+// Texts are GBK. Positions in the content are 1-based; -1 means not found.
+// The virtual operations stand in the order of the class's operations table.
+// Slots still to come take their places where the comments mark them.
+class ConfigModule {
+ public:
+  ConfigModule();  // created state: no file, empty content, file storage
+
+  virtual void Destroy();
+  virtual std::unique_ptr<ConfigModule> Clone();
+  virtual void Close();
+  virtual bool Open(const std::string& path, bool inMemory);
+  virtual void Reload();
+  virtual ConfigResult DrainQueue();
+  virtual ConfigResult WriteKey(const std::string& section, const std::string& key, const std::string& value,
+                                bool immediate = false);
+  virtual std::string ReadKey(const std::string& section, const std::string& key, const std::string& defaultText = "",
+                              bool emptyIsMissing = false);
+  virtual int FindNextHeader(int from, int limit);
+  // slots: ListSectionsWithKey, ListKeysWithValue
+  virtual bool SaveAs(const std::string& path = "");
+  // slots: ListSections, ListKeys, DeleteEntry, RenameSection, RenameKey
+  virtual std::string GetAllText();
+  virtual void SetAllText(const std::string& text, bool append = false);
+  virtual void SetReservedFlag();
+  // slot: SaveOrRestoreControls
+  virtual bool SetFile(const std::string& path, StorageKind kind = FileStorage);
+  virtual void SetSection(const std::string& name);
+  virtual Bytes ReadBytes(const std::string& name, const Bytes& defaultValue = {});
+  virtual bool WriteBytes(const std::string& name, const Bytes& value);
+  virtual bool WriteText(const std::string& key, const std::string& value);
+  virtual std::string ReadText(const std::string& key, const std::string& defaultText = "");
+  virtual bool WriteNumber(const std::string& key, double value);
+  virtual double ReadNumber(const std::string& key, double defaultValue = 0);
+  virtual bool WriteBool(const std::string& key, bool value);
+  virtual bool ReadBool(const std::string& key, bool defaultValue = false);
+  virtual bool ReadBoolUnlessFalse(const std::string& key, bool defaultValue = false);
+  virtual bool WriteDateTime(const std::string& key, double value);
+  virtual double ReadDateTime(const std::string& key, double defaultValue = 0);
+  // slots: SavePropertyFlag, RestorePropertyFlag, SaveCheckBox, RestoreCheckBox,
+  // SaveEditBox, RestoreEditBox, SaveCheckListBox, RestoreCheckListBox,
+  // SaveComboList, RestoreComboList, SaveListBox, RestoreListBox,
+  // SaveComboSelection, RestoreComboSelection, SaveComboText, RestoreComboText,
+  // SaveButtonTag, RestoreButtonTag, SaveColorPicker, RestoreColorPicker,
+  // SaveRadioBox, RestoreRadioBox, SaveWindowGeometry, RestoreWindowGeometry
+  virtual std::string GetFilePath();
+
+  // Outside the table. The destructor does Destroy's work.
+  virtual ~ConfigModule();
+  void InvokeClose();
+
+  ConfigModule(const ConfigModule&) = delete;
+  ConfigModule& operator=(const ConfigModule&) = delete;
+
+ protected:
+  // The module's one message: a system-modal box without owner.
+  static void ShowConfigMessage(const std::string& text, int style, const std::string& title = "");
+
+  // Content, open file and queue.
+  RapidBinary buffer;
+  int fileHandle = 0;
+  std::string openedPath;
+  int busy = 0;
+  std::deque<PendingRequest> queue;
+  int reservedFlag = 0;
+  std::string filePath;
+  std::string section;
+  StorageKind storage = FileStorage;
+  std::string registryKeyPrefix;
+
+ private:
+  // The section's header "[" + name + "]" at a line start, searched afresh
+  // from start with waiting messages run before each pass; the position of
+  // its "[" or -1.
+  int FindSectionHeader(const std::string& name, int& start, bool dispatch);
+  // Carries out one request in its immediate form.
+  ConfigResult CarryOut(const PendingRequest& request);
+  // Appends a request and carries out the queue unless a drain is running.
+  ConfigResult Submit(RequestOp op, std::vector<std::string> args);
+  bool StoreText(const std::string& key, const std::string& stored);
+  std::string StoredText(const std::string& key, const std::string& defaultStored);
+  // Path of a byte value, or the empty text for a name that could leave the
+  // "inibin" folder.
+  std::string ByteValuePath(const std::string& name) const;
+};
+
+// The part of path after its last "/" or "\", less its last "." and what
+// follows: 'D:\Tools\Korvinta.ini' -> 'Korvinta'.
+std::string FileBaseName(const std::string& path);
+// The part of path before its last "/" or "\"; empty when it has none.
+std::string DirectoryOf(const std::string& path);

@@ -1,0 +1,87 @@
+// The store object and its file mirror: opening, closing, reloading, saving,
+// replacing and copying the whole content.
+#include "config/config_module.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/data_files.h"
+#include "platform/runtime/text_ops.h"
+#include "platform/runtime/whole_files.h"
+
+ConfigModule::ConfigModule() = default;
+
+ConfigModule::~ConfigModule() { Destroy(); }
+
+void ConfigModule::Destroy() {
+  InvokeClose();
+  buffer.Clear();
+  openedPath.clear();
+  queue.clear();  // dropped without being carried out
+  filePath.clear();
+  section.clear();
+  registryKeyPrefix.clear();
+}
+
+void ConfigModule::InvokeClose() { Close(); }
+
+void ConfigModule::Close() {
+  if (fileHandle != 0) {
+    CloseDataFile(fileHandle);
+    fileHandle = 0;
+  }
+  buffer.Clear();
+}
+
+bool ConfigModule::Open(const std::string& path, bool inMemory) {
+  Close();
+  openedPath = path;
+  // Read first, so a missing file starts empty and a file another store
+  // holds is still read.
+  buffer.LoadFile(path);
+  if (inMemory) {
+    fileHandle = CreateMemoryFile();
+    WriteAtFilePosition(fileHandle, buffer.GetBytes());
+    RewindFile(fileHandle);
+  } else {
+    fileHandle = OpenDataFile(path, ModeReadWriteCreate, DenyWrite);
+  }
+  return fileHandle != 0;
+}
+
+void ConfigModule::Reload() { buffer.LoadFile(openedPath); }
+
+bool ConfigModule::SaveAs(const std::string& path) {
+  return WriteWholeFile(path.empty() ? openedPath : path, buffer.GetBytes());
+}
+
+std::string ConfigModule::GetAllText() { return FormatValueAsText(buffer.GetBytes()); }
+
+void ConfigModule::SetAllText(const std::string& text, bool append) {
+  if (!append) {
+    buffer.Clear();
+    RewindFile(fileHandle);
+    DeleteAtFilePosition(fileHandle, DataFileSize(fileHandle));
+  }
+  Bytes bytes = RawBytesOf(text);
+  buffer.Append(bytes);
+  MoveToFileEnd(fileHandle);
+  InsertAtFilePosition(fileHandle, bytes);
+}
+
+void ConfigModule::SetReservedFlag() { reservedFlag = 1; }
+
+std::string ConfigModule::GetFilePath() { return filePath; }
+
+std::unique_ptr<ConfigModule> ConfigModule::Clone() {
+  // The clone names the same open file and opens none of its own.
+  auto copy = std::make_unique<ConfigModule>();
+  copy->buffer = buffer.Copy();
+  copy->fileHandle = fileHandle;
+  copy->openedPath = openedPath;
+  copy->busy = busy;
+  copy->queue = queue;
+  copy->reservedFlag = reservedFlag;
+  copy->filePath = filePath;
+  copy->section = section;
+  copy->storage = storage;
+  copy->registryKeyPrefix = registryKeyPrefix;
+  return copy;
+}

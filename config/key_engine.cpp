@@ -1,0 +1,152 @@
+// The INI key engine: finding headers and key lines, reading and writing a
+// key's value with every edit mirrored into the open file, and the request
+// queue that serialises modifications.
+#include <utility>
+
+#include "config/config_module.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/data_files.h"
+#include "platform/runtime/message_box.h"
+#include "platform/runtime/message_loop.h"
+#include "platform/runtime/text_ops.h"
+
+namespace {
+
+const Bytes kLineBreak = {'\r', '\n'};
+
+Bytes Join(const std::string& a, const std::string& b = "", const std::string& c = "") {
+  return RawBytesOf(a + b + c);
+}
+
+}  // namespace
+
+int ConfigModule::FindSectionHeader(const std::string& name, int& start, bool dispatch) {
+  const Bytes header = Join("[", name, "]");
+  for (;;) {
+    // Handlers may change the content here, so nothing found earlier is kept.
+    if (dispatch) DispatchWaitingMessages();
+    int h = buffer.Find(header, start);
+    if (h == -1) return -1;
+    if (h == 1 || (h >= 3 && buffer.GetBytes(h - 2, 2) == kLineBreak)) return h;
+    start = h + 1;
+  }
+}
+
+int ConfigModule::FindNextHeader(int from, int limit) {
+  if (from == -1) return -1;
+  int a = from;
+  for (;;) {
+    a = buffer.Find({'\r', '\n', '['}, a);
+    if (a == -1 || a >= limit) return -1;
+    a += 2;
+    int c = buffer.Find({']', '\r', '\n'}, a);
+    if (c > limit) return -1;
+    if (c == -1) continue;
+    int lineBreak = buffer.Find(kLineBreak, a);
+    if (lineBreak == -1 || lineBreak > c) return a;  // "[" and "]" on one line
+  }
+}
+
+ConfigResult ConfigModule::WriteKey(const std::string& section, const std::string& key, const std::string& value,
+                                    bool immediate) {
+  if (!immediate) return Submit(OpWriteKey, {section, key, value});
+  const Bytes header = Join("[", section, "]");
+  const Bytes keyLine = Join("\r\n", key, "=");
+  int appends = 0;
+  int start = 0;
+  for (;;) {
+    int h = FindSectionHeader(section, start, true);
+    if (h == -1) {
+      int oldLength = buffer.GetLength();
+      Bytes appended = oldLength > 0 ? kLineBreak : Bytes();
+      appended.insert(appended.end(), header.begin(), header.end());
+      buffer.Append(appended);
+      MoveToFileEnd(fileHandle);
+      InsertAtFilePosition(fileHandle, appended);
+      start = oldLength;
+      if (++appends <= 10) continue;
+      // The content keeps changing under the loop: give up and say so.
+      ShowConfigMessage("配置模块出现意外，可能导致无法正常保存！详情请咨询Brivane。", 48);
+      ShowMessageBox(GetAllText(), 0);
+      return ConfigResult::Failed;
+    }
+    int headerEnd = h + static_cast<int>(header.size()) - 1;
+    int k = buffer.Find(keyLine, headerEnd);
+    if (k != -1) {
+      k += 2;
+      if (FindNextHeader(headerEnd + 1, k - 1) != -1) k = -1;  // beyond the section
+    }
+    if (k != -1) {
+      int first = k + TextByteCount(key) + 1;
+      int lineBreak = buffer.Find(kLineBreak, first);
+      int last = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
+      int count = last - first + 1;
+      buffer.Remove(first, count);
+      buffer.Insert(first, RawBytesOf(value));
+      MoveFilePosition(fileHandle, first - 1);
+      DeleteAtFilePosition(fileHandle, count);
+      MoveFilePosition(fileHandle, first - 1);
+      InsertAtFilePosition(fileHandle, RawBytesOf(value));
+      return ConfigResult::Done;
+    }
+    // A new, empty key line right under the header; the next pass sets it.
+    buffer.Insert(headerEnd + 1, keyLine);
+    MoveFilePosition(fileHandle, headerEnd);
+    InsertAtFilePosition(fileHandle, keyLine);
+  }
+}
+
+std::string ConfigModule::ReadKey(const std::string& section, const std::string& key, const std::string& defaultText,
+                                  bool emptyIsMissing) {
+  int start = 0;
+  int h = FindSectionHeader(section, start, true);
+  if (h == -1) return defaultText;
+  int headerEnd = h + TextByteCount(section) + 1;
+  int k = buffer.Find(Join("\r\n", key, "="), headerEnd);
+  if (k == -1) return defaultText;
+  k += 2;
+  if (FindNextHeader(headerEnd + 1, k - 1) != -1) return defaultText;
+  int first = k + TextByteCount(key) + 1;
+  int lineBreak = buffer.Find(kLineBreak, first);
+  int last = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
+  if (last < first && emptyIsMissing) return defaultText;
+  return FormatValueAsText(buffer.GetBytes(first, last - first + 1));
+}
+
+ConfigResult ConfigModule::Submit(RequestOp op, std::vector<std::string> args) {
+  queue.push_back(PendingRequest{op, std::move(args)});
+  if (busy == 1) return ConfigResult::Queued;
+  // Not busy means the queue was empty, so the drain carries this one first.
+  return DrainQueue();
+}
+
+ConfigResult ConfigModule::DrainQueue() {
+  if (queue.empty()) return ConfigResult::Failed;
+  ConfigResult first = ConfigResult::Failed;
+  bool isFirst = true;
+  while (!queue.empty()) {
+    busy = 1;
+    PendingRequest request = queue.front();  // handlers may append meanwhile
+    ConfigResult result = CarryOut(request);
+    queue.pop_front();
+    busy = 0;
+    if (isFirst) first = result;
+    isFirst = false;
+  }
+  return first;
+}
+
+ConfigResult ConfigModule::CarryOut(const PendingRequest& request) {
+  const auto& a = request.args;
+  auto arg = [&a](std::size_t i) { return i < a.size() ? a[i] : std::string(); };
+  switch (request.op) {
+    case OpWriteKey: return WriteKey(arg(0), arg(1), arg(2), true);
+    default: return ConfigResult::Failed;
+  }
+}
+
+void ConfigModule::ShowConfigMessage(const std::string& text, int style, const std::string& title) {
+  if ((style & (16 | 32 | 64)) == 0) style += 64;  // information icon
+  style += 4096;                                   // system-modal
+  ShowMessageBox(text, style, title.empty() ? std::string("Brivane：") : title);
+}

@@ -1,0 +1,138 @@
+#include <array>
+#include <functional>
+
+#include "store_fixture.h"
+#include "platform/runtime/message_loop.h"
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+struct WriteCase {
+  const char* name;
+  std::string before;
+  std::vector<std::array<std::string, 3>> writes;  // section, key, value
+  std::string after;
+};
+
+TEST_F(StoreTest, WriteKeyPlacesSectionsKeysAndValues) {
+  const WriteCase cases[] = {
+      {"empty content", "", {{"s", "k", "v"}}, "[s]\r\nk=v"},
+      {"newer key first", "", {{"基本设置", "工作时间", "52"}, {"基本设置", "休息时间", "17"}},
+       "[基本设置]\r\n休息时间=17\r\n工作时间=52"},
+      {"existing key", "[s]\r\nk=old\r\nj=1", {{"s", "k", "new"}}, "[s]\r\nk=new\r\nj=1"},
+      {"value to the end of content", "[s]\r\nk=old", {{"s", "k", ""}}, "[s]\r\nk="},
+      {"new section after CR LF", "[a]\r\nx=1\r\n", {{"b", "y", "2"}}, "[a]\r\nx=1\r\n\r\n[b]\r\ny=2"},
+      {"BOM hides the first header", kBom + "[s]\r\nk=1", {{"s", "k", "2"}}, kBom + "[s]\r\nk=1\r\n[s]\r\nk=2"},
+      {"space hides the first header", " [s]\r\nk=1", {{"s", "k", "2"}}, " [s]\r\nk=1\r\n[s]\r\nk=2"},
+      {"text after the header", "[s]x\r\nk=1", {{"s", "k", "2"}}, "[s]x\r\nk=2"},
+      {"second header of a name", "[s]\r\na=1\r\n[s]\r\nk=1", {{"s", "k", "2"}}, "[s]\r\nk=2\r\na=1\r\n[s]\r\nk=1"},
+      {"key of a later section", "[a]\r\nx=1\r\n[b]\r\nk=1", {{"a", "k", "2"}}, "[a]\r\nk=2\r\nx=1\r\n[b]\r\nk=1"},
+      {"empty value gets a value", "[s]\r\nk=\r\nj=1", {{"s", "k", "v"}}, "[s]\r\nk=v\r\nj=1"},
+      {"CR LF in a value is two lines", "", {{"s", "k", "a\r\nb"}, {"s", "k", "c"}}, "[s]\r\nk=c\r\nb"},
+      {"case-sensitive keys", "[s]\r\nK=1\r\nxk=2", {{"s", "k", "3"}}, "[s]\r\nk=3\r\nK=1\r\nxk=2"},
+      {"key on the first line", "k=1\r\n[s]", {{"s", "k", "2"}}, "k=1\r\n[s]\r\nk=2"},
+      {"header at the end, no CR LF", "[a]\r\n[b]", {{"a", "k", "1"}}, "[a]\r\nk=1\r\n[b]"},
+      {"NUL and 0x1A bytes kept", std::string("[s]\r\nk=\0\x1A\r\nz", 12), {{"s", "k", "v"}},
+       std::string("[s]\r\nk=v\r\nz", 11)},
+  };
+  for (const WriteCase& c : cases) {
+    TestStore store;
+    OpenWith(store, c.before);
+    for (const auto& w : c.writes) {
+      EXPECT_EQ(store.WriteKey(w[0], w[1], w[2]), ConfigResult::Done) << c.name;
+      ExpectMirror(store);
+    }
+    EXPECT_EQ(store.Content(), c.after) << c.name;
+    store.Close();
+    EXPECT_EQ(Disk(), c.after) << c.name;
+  }
+}
+
+TEST_F(StoreTest, ReadKeyFindsOnlyTheSectionsOwnKeyLine) {
+  const std::string content = kBom + "[h]\r\nk=bom\r\n[a]x\r\nk=1\r\ne=\r\nK=up\r\nmulti=a\r\n[b]\r\nonly=b\r\n[a]\r\nlate=2";
+  struct Case {
+    const char* section;
+    const char* key;
+    bool emptyIsMissing;
+    const char* result;
+  } cases[] = {
+      {"a", "k", false, "1"},        {"a", "e", false, ""},          {"a", "e", true, "dflt"},
+      {"a", "K", false, "up"},       {"a", "only", false, "dflt"},   {"a", "late", false, "dflt"},
+      {"b", "only", false, "b"},     {"h", "k", false, "dflt"},      {"c", "k", false, "dflt"},
+      {"a", "ulti", false, "dflt"},
+  };
+  TestStore store;
+  OpenWith(store, content);
+  for (const Case& c : cases) {
+    EXPECT_EQ(store.ReadKey(c.section, c.key, "dflt", c.emptyIsMissing), c.result) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(store.Content(), content);  // a default is never stored
+}
+
+TEST_F(StoreTest, FindNextHeader) {
+  TestStore store;
+  // "[a]" at 6..8, "[b" CR LF "c]" at 11..16, "[d]" at 19..21.
+  OpenWith(store, "x=1\r\n[a]\r\n[b\r\nc]\r\n[d]\r\ne");
+  struct Case {
+    int from, limit, result;
+  } cases[] = {
+      {1, 100, 6},    // the first complete header line
+      {7, 100, 19},   // "[" and "]" parted by CR LF: skipped
+      {1, 8, 6},      // "]" exactly at limit
+      {1, 7, -1},     // "]" one byte beyond limit
+      {1, 4, -1},     // its CR LF must start before limit
+      {-1, 100, -1},
+      {20, 100, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(store.FindNextHeader(c.from, c.limit), c.result) << c.from << "," << c.limit;
+  }
+  TestStore tail;
+  tail.SetAllText("[a]\r\n[b]");
+  EXPECT_EQ(tail.FindNextHeader(1, 100), -1);  // no CR LF after the last "]"
+}
+
+TEST_F(StoreTest, WriteKeyGivesUpWhenTheContentKeepsChanging) {
+  TestStore store;
+  OpenWith(store, "");
+  // A handler that empties the content before every pass.
+  bool stop = false;
+  std::function<void()> wipe = [&store, &wipe, &stop] {
+    if (stop) return;
+    store.SetAllText("");
+    PostToUiThread(wipe);
+  };
+  PostToUiThread(wipe);
+  EXPECT_EQ(store.WriteKey("s", "k", "v", true), ConfigResult::Failed);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0].text, "配置模块出现意外，可能导致无法正常保存！详情请咨询Brivane。");
+  EXPECT_EQ(boxes_[0].style, 4144);
+  EXPECT_EQ(boxes_[0].caption, "Brivane：");
+  EXPECT_EQ(boxes_[1].text, "[s]");  // the appended header stays
+  EXPECT_EQ(boxes_[1].style, 0);
+  EXPECT_EQ(boxes_[1].caption, "信息：");
+  ExpectMirror(store);
+  stop = true;
+  DispatchWaitingMessages();
+}
+
+TEST_F(StoreTest, WritesFromAHandlerDuringAWriteAreQueued) {
+  TestStore store;
+  OpenWith(store, "");
+  ConfigResult inner = ConfigResult::Done;
+  std::string seenDuring;
+  PostToUiThread([&] {
+    inner = store.WriteKey("s", "b", "2");
+    seenDuring = store.ReadKey("s", "b", "missing");  // reads are never queued
+  });
+  EXPECT_EQ(store.WriteKey("s", "a", "1"), ConfigResult::Done);
+  EXPECT_EQ(inner, ConfigResult::Queued);
+  EXPECT_EQ(seenDuring, "missing");
+  EXPECT_EQ(store.Content(), "[s]\r\nb=2\r\na=1");
+  ExpectMirror(store);
+  EXPECT_EQ(store.busy, 0);
+  EXPECT_TRUE(store.queue.empty());
+}
+
+}  // namespace
