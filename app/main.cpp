@@ -1,9 +1,10 @@
-#include <cstdio>
+// Korvinta's entry: hands control to the window runtime, which calls
+// ProgramStartup and, once the program's windows are gone, its exit routine.
+#include "platform/runtime/window_runtime.h"
+#include "window/startup.h"
 
-// The program's window arrives with the window runtime; until then the build
-// only proves that every library links.
-int main()
+int main(int argc, char** argv)
 {
-    std::puts("Korvinta is built; its window is not yet part of this build.");
-    return 0;
+    PrepareRuntime();
+    return RunProgram(argc, argv, ProgramStartup);
 }

@@ -5,10 +5,15 @@
 // also adds its line to window/handler_table.cpp; a name without a line there
 // is simply not bound yet.
 
+// Hands the runtime the table of the handlers below that are written so far.
+void InstallMainWindowHandlers();
+
 // The main window.
 void OnMainWindowReady();           // WindowReady (main_window.cpp)
 void OnMainWindowCloseRequested();  // CloseRequested (startup.cpp)
-void OnTrayIconNotify();            // TrayIconNotify (tray)
+// TrayIconNotify names OnTrayIconNotify of window/tray.h, which takes the
+// icon's mouse message; the runtime raises that event only for an icon of its
+// own, which the program never shows, so the table binds nothing to it.
 
 // The settings switch, the action button and the colour list (main_window.cpp).
 void OnSettingsSwitchClick();   // 图片按钮EX1 Click

@@ -7,6 +7,11 @@
 
 #include "platform/runtime/window_proc.h"
 
+// What the runtime must know before it calls ProgramStartup: the skinned
+// control kinds, the built-in data (window descriptions, pictures) and the
+// handler table.
+void PrepareRuntime();
+
 // Called once by the runtime on the UI thread; returns 0 once the message loop
 // has ended.
 int ProgramStartup();

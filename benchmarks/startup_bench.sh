@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the start-up benchmark under a fresh Xvfb display and prints its figures.
+# Usage: benchmarks/startup_bench.sh [path/to/korvinta] [runs]
+#   (defaults: build/app/korvinta, 5 runs; the benchmark program is built
+#    beside it as build/benchmarks/startup_bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+korvinta=$(realpath "${1:-build/app/korvinta}")
+bench="$(dirname "$korvinta")/../benchmarks/startup_bench"
+exec xvfb-run -a -s "-screen 0 1024x768x24" "$bench" "$korvinta" "${2:-5}"

@@ -1,0 +1,149 @@
+// Start-up and exit: the global objects, the module initialisers, the
+// settings file's path, the close request, the thread starter, and starting
+// with a settings file that cannot be written.
+#include <future>
+#include <set>
+
+#include "platform/exui/exui.h"
+#include "tests/window/startup_fixture.h"
+#include "window/main_window.h"
+
+namespace {
+
+using StartupTest = StartedWindowFixture;
+
+TEST_F(StartupTest, CreateGlobalsMakesTheStoreAndAZeroedTrayRecord)
+{
+    CreateGlobals();
+    ASSERT_NE(configStore, nullptr);
+    ASSERT_NE(trayData, nullptr);
+    EXPECT_EQ(trayData->cbSize, 0u);
+    EXPECT_EQ(trayData->hWnd, nullptr);
+    EXPECT_EQ(trayData->uFlags, 0u);
+    EXPECT_EQ(trayData->hIcon, nullptr);
+    EXPECT_EQ(trayData->szTip, Bytes(128, 0));
+    EXPECT_EQ(trayData->szInfo, Bytes(256, 0));
+    EXPECT_EQ(trayData->szInfoTitle, Bytes(64, 0));
+    EXPECT_EQ(trayData->dwInfoFlags, 0u);
+    ProgramShutdown();
+    EXPECT_EQ(configStore, nullptr);
+    EXPECT_EQ(trayData, nullptr);
+}
+
+TEST_F(StartupTest, ModuleInitialisers)
+{
+    EXPECT_EQ(FirstModuleInit(), 0);
+    EXPECT_EQ(RegisterTaskbarCreated(), 0);
+    EXPECT_EQ(taskbarCreatedMessage, RegisterWindowMessageA("TaskbarCreated"));
+    EXPECT_GE(taskbarCreatedMessage, 0xC000u);
+    EXPECT_LE(taskbarCreatedMessage, 0xFFFFu);
+    EXPECT_EQ(InitInterfaceIds(), 0);
+    EXPECT_EQ(persistFileIid, (Bytes{0x0B, 0x01, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
+    EXPECT_EQ(enumVariantIid, (Bytes{0x04, 0x04, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
+    EXPECT_EQ(FourthModuleInit(), 0);
+    EXPECT_EQ(FifthModuleInit(), 0);
+    CreateGlobals();
+    ProgramShutdown();
+    EXPECT_TRUE(persistFileIid.empty());
+    EXPECT_TRUE(enumVariantIid.empty());
+}
+
+TEST_F(StartupTest, TheSettingsFileLiesBesideTheProgram)
+{
+    EXPECT_EQ(SettingsFilePath(), ExecutableDirectory() + "/Korvinta.ini");
+}
+
+TEST_F(StartupTest, CloseRequestSetsTheClosingFlag)
+{
+    StartWindow();
+    EXPECT_EQ(closingFlag.load(), 0);
+    OnMainWindowCloseRequested();
+    EXPECT_EQ(closingFlag.load(), 1);
+}
+
+std::promise<void*>* threadSawParameter = nullptr;
+DWORD RecordParameter(void* parameter)
+{
+    threadSawParameter->set_value(parameter);
+    return 0;
+}
+
+TEST_F(StartupTest, StartThreadRunsTheRoutineWithItsParameter)
+{
+    std::set<DWORD> ids;
+    for (int i = 0; i < 3; ++i) {
+        std::promise<void*> seen;
+        threadSawParameter = &seen;
+        int marker = 0;
+        DWORD id = 0;
+        EXPECT_NE(StartThread(RecordParameter, &marker, id), 0u);
+        EXPECT_EQ(seen.get_future().get(), &marker);
+        EXPECT_NE(id, 0u);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+}
+
+const char kStored[] = "[基本设置]\r\n界面色系=2\r\n工作时间=25\r\n工作结束提示=假";
+
+void ExpectStoredSettingsShown()
+{
+    EXPECT_EQ(ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt(), 2);
+    EXPECT_EQ(ReadControlProperty(编辑框EX工作时间, EditboxEx::Text).AsText(), "25");
+    EXPECT_EQ(ReadControlProperty(选择框EX工作结束时提示, ChoiceboxEx::CheckState).AsInt(), 0);
+    EXPECT_EQ(ReadControlProperty(编辑框EX休息时间, EditboxEx::Text).AsText(), "17");
+}
+
+// A change the program makes runs on without a fault; the window stays.
+void ChangeASetting()
+{
+    WriteControlProperty(组合框EX色系, ComboboxEx::CurrentItem, 1);
+    OnColourSchemeSelected();
+    EXPECT_TRUE(IsWindowLoaded(MainWindow));
+    EXPECT_EQ(ReadControlProperty(窗口EX1, WindowEx::SkinPicture).AsBytes(), BuiltInData("LightBlueSkin.png"));
+}
+
+TEST_F(StartupTest, FileHeldByAnotherInstanceGivesItsSettingsAndKeepsChangesInMemory)
+{
+    WriteFileBytes(IniPath(), kStored);
+    ConfigModule firstInstance;
+    firstInstance.SetFile(IniPath().string());
+    StartWindow();
+    ExpectStoredSettingsShown();
+    ChangeASetting();
+    EXPECT_EQ(IniBytes(), kStored);
+    firstInstance.Destroy();
+}
+
+TEST_F(StartupTest, ReadOnlyFileGivesItsSettings)
+{
+    WriteFileBytes(IniPath(), kStored);
+    std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
+    StartWindow();
+    ExpectStoredSettingsShown();
+    ChangeASetting();
+}
+
+TEST_F(StartupTest, FileInAnUnwritableFolderGivesItsSettings)
+{
+    WriteFileBytes(IniPath(), kStored);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    StartWindow();
+    ExpectStoredSettingsShown();
+    ChangeASetting();
+}
+
+TEST_F(StartupTest, ExitReleasesTheSettingsFile)
+{
+    StartWindow();
+    CloseWindow();
+    ProgramShutdown();
+    ConfigModule next;
+    next.SetFile(IniPath().string());
+    next.SetSection("基本设置");
+    EXPECT_TRUE(next.WriteNumber("界面色系", 2));
+    next.Destroy();
+    EXPECT_EQ(IniBytes(), "[基本设置]\r\n界面色系=2");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The table by which the runtime binds the handler names of the window
+// description to the program's functions. A handler's owner adds its line when
+// the handler is written; a name without a line raises no event.
+#include "platform/runtime/window_runtime.h"
+#include "window/cycle.h"
+#include "window/handlers.h"
+#include "window/main_window.h"
+#include "window/share_strip.h"
+
+void InstallMainWindowHandlers()
+{
+    SetEventHandlerTable({
+        {"OnMainWindowReady", OnMainWindowReady},
+        {"OnMainWindowCloseRequested", OnMainWindowCloseRequested},
+        {"OnSettingsSwitchClick", OnSettingsSwitchClick},
+        {"OnActionButtonClick", OnActionButtonClick},
+        {"OnColourSchemeSelected", OnColourSchemeSelected},
+        {"OnRunButtonClick", OnRunButtonClick},
+        {"OnRunButtonRightDown", OnRunButtonRightDown},
+        {"OnHomePageButtonClick", OnHomePageButtonClick},
+        {"OnHomePageButtonMouseEnter", OnHomePageButtonMouseEnter},
+        {"OnHomePageButtonMouseLeave", OnHomePageButtonMouseLeave},
+        {"OnTencentWeiboButtonClick", OnTencentWeiboButtonClick},
+        {"OnTencentWeiboButtonMouseEnter", OnTencentWeiboButtonMouseEnter},
+        {"OnTencentWeiboButtonMouseLeave", OnTencentWeiboButtonMouseLeave},
+        {"OnSinaWeiboButtonClick", OnSinaWeiboButtonClick},
+        {"OnSinaWeiboButtonMouseEnter", OnSinaWeiboButtonMouseEnter},
+        {"OnSinaWeiboButtonMouseLeave", OnSinaWeiboButtonMouseLeave},
+        {"OnQzoneButtonClick", OnQzoneButtonClick},
+        {"OnQzoneButtonMouseEnter", OnQzoneButtonMouseEnter},
+        {"OnQzoneButtonMouseLeave", OnQzoneButtonMouseLeave},
+        {"OnDoubanButtonClick", OnDoubanButtonClick},
+        {"OnDoubanButtonMouseEnter", OnDoubanButtonMouseEnter},
+        {"OnDoubanButtonMouseLeave", OnDoubanButtonMouseLeave},
+    });
+}
