@@ -1,0 +1,87 @@
+// Storage kinds and the typed values: text, number, boolean and date-time
+// values by key in the current section, as INI lines or registry values.
+#include "config/config_module.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/text_ops.h"
+
+namespace {
+
+const char kLineBreak[] = "\r\n";
+const char kStoredLineBreak[] = "┊*┊";  // a key line holds one line only
+
+// Position of the last "/" or "\" of path, or npos.
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+}  // namespace
+
+std::string FileBaseName(const std::string& path) {
+  std::size_t cut = LastSeparator(path);
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t cut = LastSeparator(path);
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+bool ConfigModule::SetFile(const std::string& path, StorageKind kind) {
+  filePath = path;
+  storage = kind;
+  // Registry storage opens nothing and leaves any open file as it is.
+  if (kind == RegistryStorage) return true;
+  return Open(filePath, kind == MemoryStorage);
+}
+
+void ConfigModule::SetSection(const std::string& name) {
+  section = name;
+  registryKeyPrefix = "Brivane软件\\" + FileBaseName(filePath) + "\\" + section + "\\";
+}
+
+// Every text writer: the stored text goes to the registry or, queued, into
+// the section's key line; only a change carried out at once reports true.
+bool ConfigModule::StoreText(const std::string& key, const std::string& stored) {
+  if (storage == RegistryStorage) return StoreRegistryValue(RootClassesRoot, registryKeyPrefix + key, stored);
+  return WriteKey(section, key, stored) == ConfigResult::Done;
+}
+
+// Every text reader: the stored text, or the default in its stored form.
+std::string ConfigModule::StoredText(const std::string& key, const std::string& defaultStored) {
+  if (storage == RegistryStorage) return ReadRegistryText(RootClassesRoot, registryKeyPrefix + key, defaultStored);
+  return ReadKey(section, key, defaultStored);
+}
+
+bool ConfigModule::WriteText(const std::string& key, const std::string& value) {
+  return StoreText(key, ReplaceInText(value, kLineBreak, kStoredLineBreak));
+}
+
+std::string ConfigModule::ReadText(const std::string& key, const std::string& defaultText) {
+  std::string stored = StoredText(key, ReplaceInText(defaultText, kLineBreak, kStoredLineBreak));
+  return ReplaceInText(stored, kStoredLineBreak, kLineBreak);
+}
+
+bool ConfigModule::WriteNumber(const std::string& key, double value) { return StoreText(key, FormatValueAsText(value)); }
+
+double ConfigModule::ReadNumber(const std::string& key, double defaultValue) {
+  return ConvertToDouble(StoredText(key, FormatValueAsText(defaultValue)));
+}
+
+bool ConfigModule::WriteBool(const std::string& key, bool value) { return StoreText(key, FormatValueAsText(value)); }
+
+bool ConfigModule::ReadBool(const std::string& key, bool defaultValue) {
+  return StoredText(key, FormatValueAsText(defaultValue)) == FormatValueAsText(true);
+}
+
+bool ConfigModule::ReadBoolUnlessFalse(const std::string& key, bool defaultValue) {
+  return StoredText(key, FormatValueAsText(defaultValue)) != FormatValueAsText(false);
+}
+
+bool ConfigModule::WriteDateTime(const std::string& key, double value) {
+  return StoreText(key, FormatValueAsText(DateTime{value}));
+}
+
+double ConfigModule::ReadDateTime(const std::string& key, double defaultValue) {
+  return ConvertToDate(StoredText(key, FormatValueAsText(DateTime{defaultValue})));
+}
