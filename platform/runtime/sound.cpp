@@ -1,0 +1,205 @@
+#include "platform/runtime/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// One lock over the recorder and every mixer call: callers come from the UI
+// thread and from short-lived worker threads.
+std::mutex soundMutex;
+SoundRecorder recorder;
+
+enum class Device { Untried, Open, Unavailable };
+Device device = Device::Untried;
+std::vector<Mix_Chunk*> channelChunks;  // the chunk each channel was given
+Mix_Music* music = nullptr;
+
+// Opened on first use only, so a program that never sounds never touches audio.
+// A device that cannot be opened is not tried again.
+bool EnsureDevice() {
+  if (device != Device::Untried) return device == Device::Open;
+  device = Device::Unavailable;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  Mix_Init(MIX_INIT_MP3);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  channelChunks.assign(Mix_AllocateChannels(8), nullptr);
+  device = Device::Open;
+  return true;
+}
+
+// Chunks of sounds that have ended are freed when the next sound starts.
+void FreeFinishedChunks() {
+  for (size_t i = 0; i < channelChunks.size(); ++i) {
+    if (channelChunks[i] != nullptr && !Mix_Playing(static_cast<int>(i))) {
+      Mix_FreeChunk(channelChunks[i]);
+      channelChunks[i] = nullptr;
+    }
+  }
+}
+
+int FreeChannel() {
+  FreeFinishedChunks();
+  for (size_t i = 0; i < channelChunks.size(); ++i)
+    if (channelChunks[i] == nullptr) return static_cast<int>(i);
+  // Every channel busy: add more, so no sound cuts another short.
+  const int first = static_cast<int>(channelChunks.size());
+  channelChunks.resize(Mix_AllocateChannels(first * 2), nullptr);
+  return first < static_cast<int>(channelChunks.size()) ? first : -1;
+}
+
+void HaltMusic() {
+  if (music == nullptr) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(music);
+  music = nullptr;
+}
+
+void HaltAll() {
+  HaltMusic();
+  if (device != Device::Open) return;
+  Mix_HaltChannel(-1);
+  FreeFinishedChunks();
+}
+
+// The UTF-8 form of a GBK path; raw bytes when it is not valid GBK.
+std::string Utf8Path(const std::string& gbk) {
+  iconv_t cd = iconv_open("UTF-8", "CP936");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
+  std::string out(gbk.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(gbk.data());
+  size_t inLeft = gbk.size(), outLeft = out.size();
+  char* outPtr = out.data();
+  const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1)) return gbk;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Length in bytes of the MPEG audio frame whose header is h, 0 when h is none.
+size_t FrameLength(const unsigned char* h) {
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+  const int version = (h[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+  const int layer = (h[1] >> 1) & 3;    // 3: I, 2: II, 1: III
+  const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+  if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return 0;
+  static const int kbps[2][3][15] = {
+      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+  static const int rates[3] = {44100, 48000, 32000};
+  const bool mpeg1 = version == 3;
+  const int rate = rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+  const int bitrate = kbps[mpeg1 ? 0 : 1][3 - layer][bitrateIndex] * 1000;
+  if (layer == 3) return static_cast<size_t>((12 * bitrate / rate + padding) * 4);
+  const int factor = (layer == 1 && !mpeg1) ? 72 : 144;
+  return static_cast<size_t>(factor * bitrate / rate + padding);
+}
+
+// True for a regular file that holds MPEG audio: after an optional ID3v2 tag,
+// within the first 64 KiB, a frame header followed by another one where the
+// first frame ends. Keeps WAV files, texts and other data away from the decoder.
+bool LooksLikeMpegAudio(const std::string& nativePath) {
+  struct stat info {};
+  if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  FILE* file = std::fopen(nativePath.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::vector<unsigned char> head(10);
+  size_t skip = 0;
+  if (std::fread(head.data(), 1, 10, file) == 10 && head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+    skip = 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F));
+    if (head[5] & 0x10) skip += 10;  // footer
+  }
+  std::vector<unsigned char> window(64 * 1024 + 8192);
+  std::fseek(file, static_cast<long>(skip), SEEK_SET);
+  const size_t got = std::fread(window.data(), 1, window.size(), file);
+  std::fclose(file);
+  for (size_t at = 0; at + 4 <= got && at < 64 * 1024; ++at) {
+    const size_t length = FrameLength(&window[at]);
+    if (length == 0) continue;
+    if (at + length + 4 > got) return at + length == got;  // a single frame that ends the file
+    if (FrameLength(&window[at + length]) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PlayWavData(const Bytes& data) {
+  std::lock_guard<std::mutex> lock(soundMutex);
+  if (recorder) {
+    recorder({SoundRequest::Wav, data, {}, 0});
+    return;
+  }
+  if (data.empty() || !EnsureDevice()) return;
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes into its own buffer
+  if (chunk == nullptr) return;
+  const int channel = FreeChannel();
+  if (channel < 0 || Mix_PlayChannel(channel, chunk, 0) < 0) {
+    Mix_FreeChunk(chunk);
+    return;
+  }
+  channelChunks[channel] = chunk;
+}
+
+void StartMp3Playback(int count, const std::string& path) {
+  std::lock_guard<std::mutex> lock(soundMutex);
+  if (recorder) {
+    recorder({SoundRequest::Mp3, {}, path, count});
+    return;
+  }
+  HaltMusic();
+  const std::string nativePath = Utf8Path(path);
+  if (path.empty() || !LooksLikeMpegAudio(nativePath) || !EnsureDevice()) return;
+  SDL_RWops* rw = SDL_RWFromFile(nativePath.c_str(), "rb");
+  music = rw ? Mix_LoadMUSType_RW(rw, MUS_MP3, 1) : nullptr;
+  if (music == nullptr) return;
+  // The mixer counts plays, not repeats: 1 plays once.
+  if (Mix_PlayMusic(music, count < 1 ? 1 : count) != 0) HaltMusic();
+}
+
+void StopAllSound() {
+  std::lock_guard<std::mutex> lock(soundMutex);
+  if (recorder) {
+    recorder({SoundRequest::StopAll, {}, {}, 0});
+    return;
+  }
+  HaltAll();
+}
+
+void CloseSoundDevice() {
+  std::lock_guard<std::mutex> lock(soundMutex);
+  HaltAll();
+  if (device == Device::Open) {
+    for (Mix_Chunk*& chunk : channelChunks) {
+      if (chunk != nullptr) Mix_FreeChunk(chunk);
+      chunk = nullptr;
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  channelChunks.clear();
+  device = Device::Untried;
+}
+
+void SetSoundRecorder(SoundRecorder newRecorder) {
+  std::lock_guard<std::mutex> lock(soundMutex);
+  recorder = std::move(newRecorder);
+}

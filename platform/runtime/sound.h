@@ -1,0 +1,37 @@
+#pragma once
+// Sound playback: WAV data from memory and MP3 files, on SDL2_mixer. Every
+// call returns at once and may come from any thread. Without an audio device,
+// or with data it cannot play, nothing plays and nothing is reported.
+#include <functional>
+#include <string>
+
+#include "platform/runtime/bytes.h"
+
+// Plays WAV data once, on a channel of its own: WAV sounds overlap each other
+// and the MP3. The data is copied; the caller may free it at once.
+void PlayWavData(const Bytes& data);
+
+// Stops the MP3 that is playing, then plays the MP3 file at path (GBK) count
+// times in a row (below 1: once). A file that is missing, a directory or not
+// MPEG audio plays nothing.
+void StartMp3Playback(int count, const std::string& path);
+
+// Stops the MP3 and every WAV sound.
+void StopAllSound();
+
+// Closes the audio device; the next call opens it again (reads SDL's
+// environment anew, e.g. SDL_AUDIODRIVER).
+void CloseSoundDevice();
+
+// What the calls asked for, as a recorder sees it.
+struct SoundRequest {
+  enum Kind { Wav, Mp3, StopAll } kind;
+  Bytes wavData;        // Wav: the data given
+  std::string mp3Path;  // Mp3: the path given (GBK)
+  int count = 0;        // Mp3: the count given
+};
+
+// Tests put a recorder in place of the device: while set, every call goes to it
+// and nothing plays. An empty function restores the device.
+using SoundRecorder = std::function<void(const SoundRequest& request)>;
+void SetSoundRecorder(SoundRecorder recorder);

@@ -1,0 +1,210 @@
+#include "platform/runtime/sound.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/builtin_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The device plays 44.1 kHz stereo 16-bit: 4 bytes a frame.
+constexpr size_t kBytesPerSecond = 44100 * 4;
+// What may already be on its way to the device when a sound stops: the buffer
+// being mixed and the one being written.
+constexpr size_t kInFlight = 3 * 2048 * 4;
+
+// A WAV image of a sine tone: 8 kHz, mono, 16-bit.
+Bytes SineWav(double seconds, double frequency) {
+  const std::uint32_t frames = static_cast<std::uint32_t>(seconds * 8000);
+  Bytes wav;
+  auto put = [&](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<std::uint8_t>(t[i]));
+  };
+  tag("RIFF"), put(36 + frames * 2, 4), tag("WAVE"), tag("fmt "), put(16, 4), put(1, 2), put(1, 2);
+  put(8000, 4), put(16000, 4), put(2, 2), put(16, 2), tag("data"), put(frames * 2, 4);
+  for (std::uint32_t i = 0; i < frames; ++i)
+    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * frequency * i / 8000))), 2);
+  return wav;
+}
+
+// Waits for what the audio thread writes; the bound only keeps a broken build
+// from hanging, no assertion depends on how fast the device runs.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 6000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return condition();
+}
+
+// SDL's disk driver writes what reaches the device into a file, here at about
+// twenty times real speed.
+class DiskAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("korvinta_sound_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    output_ = dir_ / "device.raw";
+    CloseSoundDevice();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
+  }
+  void TearDown() override {
+    CloseSoundDevice();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::remove_all(dir_);
+  }
+  size_t Written() const {
+    std::error_code error;
+    const auto size = fs::file_size(output_, error);
+    return error ? 0 : static_cast<size_t>(size);
+  }
+  // Samples written from byte `from` on.
+  std::vector<std::int16_t> SamplesFrom(size_t from) const {
+    std::ifstream in(output_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from & ~size_t{3}));
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                             static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    return samples;
+  }
+  bool LoudFrom(size_t from) const {
+    for (std::int16_t s : SamplesFrom(from))
+      if (std::abs(s) > 1000) return true;
+    return false;
+  }
+  // Stops everything and proves the device gets silence from then on.
+  void ExpectStopSilences() {
+    StopAllSound();
+    const size_t stopped = Written();
+    ASSERT_TRUE(Eventually([&] { return Written() >= stopped + kInFlight + kBytesPerSecond; }));
+    const auto after = SamplesFrom(stopped + kInFlight);
+    size_t nonZero = 0;
+    for (std::int16_t s : after) nonZero += s != 0;
+    EXPECT_EQ(nonZero, 0u) << "of " << after.size() << " samples after the stop";
+  }
+  std::string WriteFile(const fs::path& name, const Bytes& data) {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return (dir_ / name).string();
+  }
+  fs::path dir_, output_;
+};
+
+TEST_F(DiskAudioTest, WavFromMemoryReachesTheDeviceAndStopSilencesIt) {
+  PlayWavData(SineWav(20, 440));
+  ASSERT_TRUE(Eventually([&] { return LoudFrom(0); }));
+  ExpectStopSilences();
+}
+
+TEST_F(DiskAudioTest, Mp3WithGbkPathReachesTheDeviceAndStopSilencesIt) {
+  const fs::path utf8Name(u8"工作结束提示铃音.mp3");
+  WriteFile(utf8Name, BuiltInData("DefaultWorkEndRingtone.mp3"));
+  StartMp3Playback(1, dir_.string() + "/工作结束提示铃音.mp3");  // the GBK form of the name
+  ASSERT_TRUE(Eventually([&] { return LoudFrom(0); }));
+  // A WAV sound plays over the MP3 without stopping it.
+  PlayWavData(SineWav(0.1, 440));
+  const size_t mark = Written();
+  ASSERT_TRUE(Eventually([&] { return Written() > mark + kInFlight + kBytesPerSecond; }));
+  EXPECT_TRUE(LoudFrom(mark + kInFlight + kBytesPerSecond / 2));
+  ExpectStopSilences();
+}
+
+TEST_F(DiskAudioTest, Mp3PlaysCountTimesInARow) {
+  const std::string path = WriteFile("rest.mp3", BuiltInData("DefaultRestEndRingtone.mp3"));
+  StartMp3Playback(2, path);
+  // Twice about six seconds, then silence; measured in samples, not time.
+  ASSERT_TRUE(Eventually([&] { return Written() >= 15 * kBytesPerSecond; }));
+  const auto samples = SamplesFrom(0);
+  size_t first = samples.size(), last = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (std::abs(samples[i]) > 300) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  const double seconds = static_cast<double>(last - first) / (44100 * 2);
+  EXPECT_GT(seconds, 9.0);
+  EXPECT_LT(seconds, 12.5);
+  // A new MP3 stops the one playing; an unplayable one leaves silence.
+  StartMp3Playback(1, dir_.string() + "/missing.mp3");
+  const size_t mark = Written();
+  ASSERT_TRUE(Eventually([&] { return Written() >= mark + kInFlight + kBytesPerSecond; }));
+  EXPECT_FALSE(LoudFrom(mark + kInFlight));
+}
+
+TEST_F(DiskAudioTest, FilesThatAreNotMp3PlayNothing) {
+  const std::string wavAsMp3 = WriteFile("sine.mp3", SineWav(5, 440));
+  const std::string text = WriteFile("text.mp3", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+  const std::string empty = WriteFile("empty.mp3", Bytes{});
+  fs::create_directories(dir_ / "folder.mp3");
+  for (const std::string& path : {wavAsMp3, text, empty, (dir_ / "folder.mp3").string(),
+                                  (dir_ / "missing.mp3").string(), std::string()})
+    StartMp3Playback(1, path);
+  PlayWavData(Bytes{'R', 'I', 'F', 'F', 0, 0});  // broken WAV data
+  PlayWavData(Bytes{});
+  ASSERT_TRUE(Eventually([&] { return Written() >= kBytesPerSecond; }));
+  EXPECT_FALSE(LoudFrom(0));
+}
+
+TEST(Sound, WithoutADeviceEverythingIsSilent) {
+  CloseSoundDevice();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  PlayWavData(SineWav(0.1, 440));
+  StartMp3Playback(1, "/nonexistent.mp3");
+  StopAllSound();
+  CloseSoundDevice();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(Sound, CallsFromManyThreadsAtOnce) {
+  const Bytes wav = SineWav(0.05, 880);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        PlayWavData(wav);
+        if ((i + t) % 7 == 0) StopAllSound();
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  StopAllSound();
+  CloseSoundDevice();
+}
+
+TEST(Sound, RecorderSeesEveryRequestInsteadOfTheDevice) {
+  std::vector<SoundRequest> seen;
+  SetSoundRecorder([&](const SoundRequest& request) { seen.push_back(request); });
+  const Bytes& chime = BuiltInData("PhaseStartSound.wav");
+  PlayWavData(chime);
+  StartMp3Playback(5, "/somewhere/休息结束提示铃音.mp3");
+  StopAllSound();
+  SetSoundRecorder(nullptr);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].kind, SoundRequest::Wav);
+  EXPECT_EQ(seen[0].wavData, chime);
+  EXPECT_EQ(seen[1].kind, SoundRequest::Mp3);
+  EXPECT_EQ(seen[1].mp3Path, "/somewhere/休息结束提示铃音.mp3");
+  EXPECT_EQ(seen[1].count, 5);
+  EXPECT_EQ(seen[2].kind, SoundRequest::StopAll);
+}
+
+}  // namespace
