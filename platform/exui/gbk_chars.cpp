@@ -21,6 +21,7 @@ std::int32_t CharIndexOfByte(const std::vector<std::int32_t>& starts, std::int32
     // starts.back() is the length; the character holding offset is the last
     // start at or before it.
     const auto chars = static_cast<std::int32_t>(starts.size()) - 1;
+    if (offset >= starts.back()) return chars;
     if (chars <= 0 || offset <= 0) return 0;
     auto it = std::upper_bound(starts.begin(), starts.end() - 1, offset);
     return std::min(static_cast<std::int32_t>(it - starts.begin()) - 1, chars);

@@ -10,8 +10,8 @@
 // character; CR LF counts as one character (one line break on screen).
 std::vector<std::int32_t> GbkCharStarts(const std::string& text);
 
-// The index of the character holding byte offset (the last character for an
-// offset past the end).
+// The index of the character holding byte offset; the character count for
+// an offset at or past the end.
 std::int32_t CharIndexOfByte(const std::vector<std::int32_t>& starts, std::int32_t offset);
 
 struct ByteRange {

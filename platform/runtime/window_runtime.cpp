@@ -170,6 +170,7 @@ bool InstantiateWindow(WindowId window, WindowId parent, bool modal) {
         }
     }
     if (alreadyLoaded) return true;
+    quitPending = false;  // a window exists again: the loop has work
 
     CreateWindowViews(window);
     RaiseControlEvent(ControlRef{window, 0}, WindowEvent::WindowReady);
