@@ -35,13 +35,13 @@ public:
             combo_->addItems(items);
         }
         combo_->setCurrentIndex(record.Int(ComboboxEx::CurrentItem) - 1);
-        const QColor accent = Accent(this);
-        combo_->setStyleSheet(QStringLiteral(
-            "QComboBox { background: white; border: 1px solid #9cadc0; border-radius: 3px; padding: 1px 6px; color: #222f3e; }"
-            "QComboBox:hover, QComboBox:focus { border-color: %1; }"
-            "QComboBox::drop-down { border: none; width: 16px; }"
-            "QComboBox QAbstractItemView { selection-background-color: %1; selection-color: white; }")
-                                  .arg(accent.name()));
+        if (combo_->font() != font()) combo_->setFont(font());
+        // The list's marks in the window's accent.
+        QPalette palette = combo_->palette();
+        palette.setColor(QPalette::Highlight, Accent(this));
+        palette.setColor(QPalette::Button, Qt::white);
+        palette.setColor(QPalette::ButtonText, TextColour(true));
+        combo_->setPalette(palette);
     }
 
     QString DisplayedText() const override { return combo_->currentText(); }

@@ -62,6 +62,9 @@ public:
 
     void Refresh(const ControlRecord& record) override {
         applying_ = true;
+        // A styled child does not take the view's design font by itself.
+        QWidget* inner = multi_ ? static_cast<QWidget*>(multi_) : line_;
+        if (inner->font() != font()) inner->setFont(font());
         const std::string text = record.Text(EditboxEx::Text);
         const std::vector<std::int32_t> starts = GbkCharStarts(text);
         const QString shown = DisplayText(text, starts);

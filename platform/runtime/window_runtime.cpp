@@ -58,6 +58,8 @@ void MapDesignFonts() {
     for (const char* family : designFamilies) QFont::insertSubstitutions(GbkToQString(family), cjk);
     for (const char* family : {"SimSun", "NSimSun", "SimHei", "Microsoft YaHei", "KaiTi", "FangSong"})
         QFont::insertSubstitutions(QString::fromLatin1(family), cjk);
+    // One look on every desktop: Qt's own style under the skinned controls.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QFont base(GbkToQString("宋体"));
     base.setPixelSize(12);
     QApplication::setFont(base);
