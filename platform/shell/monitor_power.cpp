@@ -57,7 +57,11 @@ bool ApplyThroughDpms(long level) {
 }
 
 // The session's screen saver blanks the screen where DPMS cannot be reached.
+// Without any display there is no screen to blank.
 void ApplyThroughScreenSaver(long level) {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) return;
   SpawnDetached({"dbus-send", "--session", "--type=method_call", "--dest=org.freedesktop.ScreenSaver",
                  "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver.SetActive",
                  level == -1 ? "boolean:false" : "boolean:true"});

@@ -2,8 +2,8 @@
 // Stand-in for what the system does with WM_SYSCOMMAND / SC_MONITORPOWER:
 // level 2 switches the monitors off, -1 switches them on (1, low power, puts
 // them in standby). Through X11 DPMS; where the display has no DPMS (Wayland,
-// XWayland, no X server), through the freedesktop screen saver over D-Bus, or
-// not at all. Never reports an error. Any thread.
+// XWayland), through the freedesktop screen saver over D-Bus; with no display
+// at all, not at all. Never reports an error. Any thread.
 #include <functional>
 
 void RequestMonitorPower(long level);

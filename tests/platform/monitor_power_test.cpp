@@ -102,11 +102,18 @@ TEST_F(ScreenSaverFallback, WithoutAnXServer) {
   ExpectScreenSaverAskedOffThenOn();
 }
 
-TEST_F(ScreenSaverFallback, WithoutADisplayName) {
+TEST_F(ScreenSaverFallback, WaylandOnlyAsksTheScreenSaverAndNoDisplayNothing) {
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old ? old : "";
   unsetenv("DISPLAY");
-  ExpectScreenSaverAskedOffThenOn();
+  {
+    ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    RequestMonitorPower(-1);  // no display at all: nothing is started
+  }
+  {
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+    ExpectScreenSaverAskedOffThenOn();
+  }
   if (old) setenv("DISPLAY", saved.c_str(), 1);
 }
 
