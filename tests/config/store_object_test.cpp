@@ -111,21 +111,20 @@ TEST_F(StoreTest, CloneSharesTheOpenFileAndCopiesTheQueue) {
   TestStore store;
   OpenWith(store, "[s]\r\nk=1");
   store.SetSection("s");
-  store.SetReservedFlag();
   store.queue.push_back({OpWriteKey, {"s", "q", "1"}});
   std::unique_ptr<ConfigModule> clone = store.Clone();
-  auto* copy = static_cast<TestStore*>(clone.get());
-  EXPECT_EQ(copy->fileHandle, store.fileHandle);
-  EXPECT_EQ(copy->reservedFlag, 1);
-  EXPECT_EQ(copy->Content(), "[s]\r\nk=1");
-  EXPECT_EQ(copy->GetFilePath(), Path());
-  ASSERT_EQ(copy->queue.size(), 1u);
-  EXPECT_EQ(copy->queue.front().args, (std::vector<std::string>{"s", "q", "1"}));
-  clone.reset();  // closes the shared file
   store.queue.clear();
+  EXPECT_EQ(clone->GetAllText(), "[s]\r\nk=1");
+  EXPECT_EQ(clone->GetFilePath(), Path());
+  // The copied request, carried out by the clone, reaches the shared file.
+  EXPECT_EQ(clone->DrainQueue(), ConfigResult::Done);
+  EXPECT_EQ(clone->DrainQueue(), ConfigResult::Failed);
+  EXPECT_EQ(Disk(), "[s]\r\nq=1\r\nk=1");
+  EXPECT_EQ(store.Content(), "[s]\r\nk=1");
+  clone.reset();  // closes the file the source still names
   EXPECT_TRUE(store.WriteText("k", "2"));  // buffer only now
   EXPECT_EQ(store.Content(), "[s]\r\nk=2");
-  EXPECT_EQ(Disk(), "[s]\r\nk=1");
+  EXPECT_EQ(Disk(), "[s]\r\nq=1\r\nk=1");
 }
 
 TEST_F(StoreTest, DestroyDropsQueuedRequests) {
