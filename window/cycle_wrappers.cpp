@@ -4,6 +4,7 @@
 
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_runtime.h"
+#include "platform/shell/monitor_power.h"
 #include "window/cycle.h"
 
 void StartTimer(HWND window, const std::string& timerName, int intervalMs, TIMERPROC timerProc) {
@@ -21,4 +22,6 @@ bool PathExists(const std::string& path) {
 
 void SetMonitorPower(bool switchOff) {
     SendMessageA(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, switchOff ? 2 : -1);
+    // What the system does with the broadcast: the displays themselves.
+    RequestMonitorPower(switchOff ? 2 : -1);
 }

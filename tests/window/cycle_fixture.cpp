@@ -10,6 +10,7 @@
 #include "platform/runtime/tick_clock.h"
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
+#include "platform/shell/monitor_power.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void CycleFixture::SetUp() {
         return answerBox(request);
     });
     monitorPowerLog = &monitorPower;
+    SetMonitorPowerHook([](long) {});  // the broadcast is recorded; the displays stay as they are
     runtimeProcedure = SetWindowLongA(NativeHandleOf(MainWindow), GWL_WNDPROC, RecordingProcedure);
     SetSoundRecorder([record = sounds_](const SoundRequest& request) {
         std::string entry = "stop";
@@ -97,6 +99,7 @@ void CycleFixture::TearDown() {
     PumpUntil([] { return !IsWindowLoaded(MainWindow); });
     SetSoundRecorder({});
     monitorPowerLog = nullptr;
+    SetMonitorPowerHook({});
     SetSkinnedBoxHook({});
     SetTickClock({});
     SetPauseHook({});
