@@ -97,14 +97,24 @@ TEST_P(StoredSchemeTest, GivesAValidScheme)
     ExpectScheme(*GetParam().look);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredSchemeTest,
+// Test names from the stored text: "2.9" -> "2_9", "-3" -> "minus3", "" -> "empty".
+std::string StoredSchemeName(const ::testing::TestParamInfo<StoredScheme>& info)
+{
+    std::string name;
+    for (const char* p = info.param.stored; *p; ++p)
+        name += *p == '-' ? std::string("minus") : *p == '.' ? std::string("_") : std::string(1, *p);
+    return name.empty() ? "empty" : name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredSchemeTest,
                          ::testing::Values(StoredScheme{"1", &kLightBlueLook}, StoredScheme{"2", &kBrightPurpleLook},
                                            StoredScheme{"2.9", &kBrightPurpleLook},
                                            StoredScheme{"1.99", &kLightBlueLook}, StoredScheme{"0", &kLightBlueLook},
                                            StoredScheme{"-3", &kLightBlueLook}, StoredScheme{"abc", &kLightBlueLook},
                                            StoredScheme{"", &kLightBlueLook}, StoredScheme{"7", &kLightBlueLook},
                                            StoredScheme{"3", &kLightBlueLook},
-                                           StoredScheme{"1e300", &kLightBlueLook}));
+                                           StoredScheme{"1e300", &kLightBlueLook}),
+                         StoredSchemeName);
 
 TEST_F(MainWindowTest, PickingASchemeStoresItAndShowsIt)
 {
@@ -179,7 +189,13 @@ TEST_P(ActionButtonTest, VisibleByStateAndSwitch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, ActionButtonTest,
+std::string ActionCaseName(const ::testing::TestParamInfo<ActionCase>& info)
+{
+    static const char* const states[] = {"ReadyForWork", "Working", "ReadyForRest", "Resting"};
+    return std::string(states[static_cast<int>(info.param.state)]) + (info.param.panelOpen ? "PanelOpen" : "PanelClosed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycle, ActionButtonTest,
                          ::testing::Values(ActionCase{CycleState::ReadyForWork, false, 0},
                                            ActionCase{CycleState::Working, false, 1},
                                            ActionCase{CycleState::ReadyForRest, false, 0},
@@ -187,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(States, ActionButtonTest,
                                            ActionCase{CycleState::ReadyForWork, true, 0},
                                            ActionCase{CycleState::Working, true, 0},
                                            ActionCase{CycleState::ReadyForRest, true, 0},
-                                           ActionCase{CycleState::Resting, true, 0}));
+                                           ActionCase{CycleState::Resting, true, 0}),
+                         ActionCaseName);
 
 TEST_F(MainWindowTest, ActionButtonWithAnotherCaptionDoesNothing)
 {
