@@ -10,6 +10,7 @@
 
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/native_icon_qt.h"
+#include <QScreen>
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;
@@ -173,4 +174,28 @@ TEST(WindowLifecycleTest, ExecutableDirectoryHoldsTheProgram) {
     ASSERT_FALSE(dir.empty());
     EXPECT_NE(dir.back(), '/');
     EXPECT_EQ(access((dir + "/" + program_invocation_short_name).c_str(), X_OK), 0);
+}
+
+TEST(WindowLifecycleTest, WindowPropertiesPlaceTheWindow) {
+    TestWindow window;
+    ASSERT_TRUE(window.loaded) << window.loadError;
+    QWidget* top = WidgetOf(kSelf);
+    WriteControlProperty(kSelf, WindowProperty::AlwaysOnTop, 1);
+    DispatchWaitingMessages();
+    EXPECT_TRUE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(top->isVisible());
+    WriteControlProperty(kSelf, WindowProperty::AlwaysOnTop, 0);
+    WriteControlProperty(kSelf, WindowProperty::WindowState, 1);  // restore and centre
+    DispatchWaitingMessages();
+    EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect area = top->screen()->availableGeometry();
+    EXPECT_LE((top->geometry().center() - area.center()).manhattanLength(), 2);
+    EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Left).AsInt(), top->x());
+    WriteControlProperty(kSelf, CommonProperty::Visible, 0);
+    DispatchWaitingMessages();
+    EXPECT_FALSE(top->isVisible());
+    WriteControlProperty(kSelf, CommonProperty::Visible, 1);
+    FocusControl(kEdit);
+    DispatchWaitingMessages();
+    EXPECT_TRUE(top->isVisible());
 }
