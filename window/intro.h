@@ -1,0 +1,26 @@
+#pragma once
+// The introduction typed into the tip area at start, the offer to enter (a
+// "不再提示" check box and the "进入使用！" button) and the window's grow from
+// its design height to full height, after which the cycle stands ready.
+#include <string>
+
+#include "platform/runtime/window_proc.h"
+
+// The introduction (GBK, 156 bytes, 91 characters as the typewriter counts).
+extern const std::string kIntroductionText;
+
+// Types the introduction, then after half a second shows the offer; stops
+// without showing it when the typing was cut short or the window is closing.
+// Runs on a worker thread.
+void ShowIntro();
+DWORD ShowIntroThread(void* parameter);
+
+// One tick of the grow timer "pkjm": 10 px taller and 5 px higher while the
+// window is below 500 px; then the timer stops and the cycle enters ready
+// for work without ringtone. UI thread.
+void GrowWindowStep();
+void GrowTimerProc(HWND window, UINT message, UINT_PTR id, DWORD tick);
+
+// Hides the offer and plays the entry sound. Runs on a worker thread.
+void DismissIntro();
+DWORD DismissIntroThread(void* parameter);
