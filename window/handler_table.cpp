@@ -32,5 +32,17 @@ void InstallMainWindowHandlers()
         {"OnDoubanButtonClick", OnDoubanButtonClick},
         {"OnDoubanButtonMouseEnter", OnDoubanButtonMouseEnter},
         {"OnDoubanButtonMouseLeave", OnDoubanButtonMouseLeave},
+        {"OnWorkMinutesChanged", OnWorkMinutesChanged},
+        {"OnRestMinutesChanged", OnRestMinutesChanged},
+        {"OnWorkEndPromptBoxClick", OnWorkEndPromptBoxClick},
+        {"OnRestEndPromptBoxClick", OnRestEndPromptBoxClick},
+        {"OnTrayAtWorkStartBoxClick", OnTrayAtWorkStartBoxClick},
+        {"OnScreenOffAtRestStartBoxClick", OnScreenOffAtRestStartBoxClick},
+        {"OnSkipIntroBoxClick", OnSkipIntroBoxClick},
+        {"OnWorkEndRingtoneButtonClick", OnWorkEndRingtoneButtonClick},
+        {"OnWorkEndRingtoneButtonRightDown", OnWorkEndRingtoneButtonRightDown},
+        {"OnRestEndRingtoneButtonClick", OnRestEndRingtoneButtonClick},
+        {"OnRestEndRingtoneButtonRightDown", OnRestEndRingtoneButtonRightDown},
+        {"OnEnterButtonClick", OnEnterButtonClick},
     });
 }

@@ -8,6 +8,7 @@
 #include "resources/builtin_data.h"
 #include "window/cycle.h"
 #include "window/globals.h"
+#include "window/intro.h"
 #include "window/main_window_controls.h"
 #include "window/share_strip.h"
 #include "window/startup.h"
@@ -128,11 +129,10 @@ void OnMainWindowReady()
 
     // 14. The window grows at once, or the introduction is typed first.
     if (skipIntro) {
-        // PENDING LINK (cycle, introduction):
-        //   StartTimer(NativeHandleOf(MainWindow), "pkjm", 10, GrowTimerProc);
-        //   StartThread(DismissIntroThread, nullptr, threadId);
+        StartTimer(NativeHandleOf(MainWindow), "pkjm", 10, GrowTimerProc);
+        StartThread(DismissIntroThread, nullptr, threadId);
     } else {
-        // PENDING LINK (introduction): StartThread(ShowIntroThread, nullptr, threadId);
+        StartThread(ShowIntroThread, nullptr, threadId);
     }
 
     // 15. The notification icon, last.
