@@ -47,3 +47,6 @@ using ThreadHandle = std::uintptr_t;
 // waited for; the handle needs no release (0 when no thread could be made).
 // threadId receives a number unique in the process (0 on failure).
 ThreadHandle StartThread(ThreadRoutine routine, void* parameter, DWORD& threadId);
+// How many threads started by StartThread have not returned yet; tests wait
+// for 0 so that no worker of one test reaches the next one's window.
+int RunningWorkerThreads();
