@@ -190,13 +190,17 @@ bool WaitFor(const std::function<bool()>& done, bool dispatch = true) {
     return done();
 }
 
-// Long enough for a worker that has nothing more to write to end; used only
-// to show that nothing else is written.
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+// Waits until every worker thread has returned, so that what has been
+// recorded is all there will be.
+void WaitForWorkers() { ASSERT_TRUE(WaitFor([] { return RunningWorkerThreads() == 0; })); }
 
 class ShareStrip : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Workers that earlier tests left running end before this window exists.
+        closingFlag = 1;
+        WaitForWorkers();
+        closingFlag = 0;
         LoadMainWindowForTest();
         // Wrap the buttons' kind so that every program write to them is recorded.
         original_ = *FindControlKind(SuperbuttonEx::Kind);
@@ -225,8 +229,11 @@ protected:
     void TearDown() override {
         fakePause.Release();  // never leave a worker held
         recorder.Release();
-        Settle();
+        WaitForWorkers();
+        // Back to the program's start values for the tests that follow.
         closingFlag = 0;
+        shareBarHovered = 0;
+        shareBarExpanded = 0;
     }
 
     // The strip as the description shows it, or collapsed, with the pointer
@@ -293,7 +300,7 @@ TEST_F(ShareStrip, ThePointerOnTheStripWithinTheFirstSecondKeepsItExpanded) {
         fakePause.WaitUntilHeld();
         c.enter();
         fakePause.Release();
-        Settle();
+        WaitForWorkers();
         // The wait ends at its next step; nothing is written.
         EXPECT_EQ(fakePause.Calls(), c.atPause);
         EXPECT_TRUE(recorder.Writes().empty());
@@ -313,7 +320,7 @@ TEST_F(ShareStrip, LeavingOneButtonAndEnteringAnotherWithinTheWaitChangesNothing
         fakePause.WaitUntilHeld();
         c.enter();
         fakePause.Release();
-        Settle();
+        WaitForWorkers();
         EXPECT_TRUE(recorder.Writes().empty());
         EXPECT_EQ(shareBarExpanded, 1);
     }
@@ -340,7 +347,7 @@ TEST_F(ShareStrip, EnteringTheHomeButtonOfTheCollapsedStripExpandsIt) {
     EXPECT_EQ(shareBarExpanded, 1);
     const std::vector<std::string> expected = ExpansionWrites();
     ASSERT_TRUE(WaitFor([&] { return recorder.Writes().size() >= expected.size(); }));
-    Settle();
+    WaitForWorkers();
     EXPECT_EQ(recorder.Writes(), expected);
     EXPECT_EQ(fakePause.Calls(), 0);
     for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
@@ -350,7 +357,7 @@ TEST_F(ShareStrip, EnteringTheHomeButtonOfTheCollapsedStripExpandsIt) {
     // Entering it again while expanded starts nothing.
     recorder.Clear();
     OnHomePageButtonMouseEnter();
-    Settle();
+    WaitForWorkers();
     EXPECT_TRUE(recorder.Writes().empty());
 }
 
@@ -359,7 +366,7 @@ TEST_F(ShareStrip, EnteringAnotherButtonNeverExpandsTheStrip) {
                             OnDoubanButtonMouseEnter}) {
         ShowCollapsed();
         enter();
-        Settle();
+        WaitForWorkers();
         EXPECT_EQ(shareBarHovered, 1);
         EXPECT_EQ(shareBarExpanded, 0);
         EXPECT_TRUE(recorder.Writes().empty());
@@ -372,14 +379,14 @@ TEST_F(ShareStrip, TwoLeavesCollapseTheStripOnce) {
     OnSinaWeiboButtonMouseLeave();
     OnQzoneButtonMouseLeave();
     ASSERT_TRUE(WaitFor([] { return shareBarExpanded == 0 && fakePause.Calls() == 200; }));
-    Settle();
+    WaitForWorkers();
     EXPECT_EQ(recorder.Writes(), CollapseWrites());
 
     // A leave after the collapse finds it collapsed and writes nothing.
     recorder.Clear();
     OnHomePageButtonMouseLeave();
     ASSERT_TRUE(WaitFor([] { return fakePause.Calls() == 300; }));
-    Settle();
+    WaitForWorkers();
     EXPECT_TRUE(recorder.Writes().empty());
     EXPECT_EQ(shareBarExpanded, 0);
 }
@@ -394,7 +401,9 @@ TEST_F(ShareStrip, ACollapseThatMeetsARunningExpansionWaitsForIt) {
     recorder.WaitUntilHeld();
     OnHomePageButtonMouseLeave();
     ASSERT_TRUE(WaitFor([] { return fakePause.Calls() == 100; }, false));
-    Settle();  // the collapse is now at the strip, waiting
+    // Time for the collapse to reach the strip and wait there; were it to come
+    // later, it would still find the expansion running.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     recorder.Release();
     ASSERT_TRUE(WaitFor([] { return shareBarExpanded == 0; }));
     std::vector<std::string> expected = ExpansionWrites();
@@ -449,7 +458,7 @@ TEST_F(ShareStrip, ClosingStopsAnAnimationBeforeItsNextWidthWrite) {
         const std::vector<std::string> expected =
             CutAfterWidthWrite(c.collapse ? CollapseWrites() : ExpansionWrites(), c.closeAfterWidthWrite);
         ASSERT_TRUE(WaitFor([&] { return recorder.Writes().size() >= expected.size(); }));
-        Settle();
+        WaitForWorkers();
         EXPECT_EQ(recorder.Writes(), expected);
         EXPECT_EQ(shareBarExpanded, 1);  // a stopped collapse never counts as collapsed
     }
