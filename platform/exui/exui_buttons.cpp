@@ -191,15 +191,19 @@ std::function<ControlView*(ControlRef, QWidget*)> Make() {
 }  // namespace
 
 void RegisterExuiButtons() {
-    RegisterControlKind({ButtonEx::Kind,
-                         {{ButtonEx::Caption, ""}, {ButtonEx::ElementVisible, 1}, {ButtonEx::ElementDisabled, 0}},
-                         ButtonEx::ElementVisible, ButtonEx::ElementDisabled, false, {}, Make<ButtonExView>()});
-    RegisterControlKind({SuperbuttonEx::Kind,
-                         {{SuperbuttonEx::Caption, ""}, {SuperbuttonEx::Picture, Bytes{}}, {SuperbuttonEx::ElementVisible, 1}},
-                         SuperbuttonEx::ElementVisible, -1, false, {}, Make<SuperbuttonExView>()});
-    RegisterControlKind({ImagebuttonEx::Kind, {{ImagebuttonEx::Pressed, 0}}, -1, -1, false, {}, Make<ImagebuttonExView>()});
-    RegisterControlKind({ChoiceboxEx::Kind,
-                         {{ChoiceboxEx::Caption, ""}, {ChoiceboxEx::CheckState, 0}, {ChoiceboxEx::ElementVisible, 1}},
-                         ChoiceboxEx::ElementVisible, -1, false, {}, Make<ChoiceboxExView>()});
-    RegisterControlKind({LabelEx::Kind, {{LabelEx::Caption, ""}}, -1, -1, false, {}, Make<LabelExView>()});
+    RegisterControlKind({.name = ButtonEx::Kind,
+                         .defaults = {{ButtonEx::Caption, ""}, {ButtonEx::ElementVisible, 1}, {ButtonEx::ElementDisabled, 0}},
+                         .elementVisible = ButtonEx::ElementVisible,
+                         .elementDisabled = ButtonEx::ElementDisabled,
+                         .createView = Make<ButtonExView>()});
+    RegisterControlKind({.name = SuperbuttonEx::Kind,
+                         .defaults = {{SuperbuttonEx::Caption, ""}, {SuperbuttonEx::Picture, Bytes{}}, {SuperbuttonEx::ElementVisible, 1}},
+                         .elementVisible = SuperbuttonEx::ElementVisible,
+                         .createView = Make<SuperbuttonExView>()});
+    RegisterControlKind({.name = ImagebuttonEx::Kind, .defaults = {{ImagebuttonEx::Pressed, 0}}, .createView = Make<ImagebuttonExView>()});
+    RegisterControlKind({.name = ChoiceboxEx::Kind,
+                         .defaults = {{ChoiceboxEx::Caption, ""}, {ChoiceboxEx::CheckState, 0}, {ChoiceboxEx::ElementVisible, 1}},
+                         .elementVisible = ChoiceboxEx::ElementVisible,
+                         .createView = Make<ChoiceboxExView>()});
+    RegisterControlKind({.name = LabelEx::Kind, .defaults = {{LabelEx::Caption, ""}}, .createView = Make<LabelExView>()});
 }

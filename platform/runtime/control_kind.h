@@ -12,9 +12,9 @@
 class ControlView;
 
 struct ControlKind {
-    std::string name;
+    std::string name{};
     // Values a control of this kind starts with before its design values.
-    std::map<std::int32_t, PropertyValue> defaults;
+    std::map<std::int32_t, PropertyValue> defaults{};
     // The kind's own visibility and disabled numbers (-1: none); a control is
     // shown when Visible and this are both non-zero.
     std::int32_t elementVisible = -1;
@@ -23,9 +23,14 @@ struct ControlKind {
     bool coversWindow = false;
     // Adjusts the record after a program write of property number (under the
     // model lock), e.g. an item index out of range. May be empty.
-    std::function<void(ControlRecord&, std::int32_t number)> normaliseWrite;
+    std::function<void(ControlRecord&, std::int32_t number)> normaliseWrite{};
+    // Computes the value of a property read (e.g. a list's Items from its
+    // items); false: the stored value is read. Runs under the model lock. May be empty.
+    std::function<bool(const ControlRecord&, std::int32_t number, PropertyValue& out)> readComputed{};
+    // False for menu items: no position, not among FindControls.
+    bool placed = true;
     // Makes the view of a control.
-    std::function<ControlView*(ControlRef, QWidget* parent)> createView;
+    std::function<ControlView*(ControlRef, QWidget* parent)> createView{};
 };
 
 // Registering a name again replaces the kind. Kinds are registered before

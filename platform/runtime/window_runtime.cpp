@@ -18,6 +18,7 @@
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/embedded_resources.h"
 #include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_description.h"
@@ -75,6 +76,11 @@ void SetEventHandlerTable(std::vector<EventHandlerEntry> table) {
 }
 
 void EnsureUiApplication() {
+    static bool kindsInstalled = false;
+    if (!kindsInstalled) {
+        kindsInstalled = true;
+        InstallRuntimeKinds();
+    }
     if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "korvinta";
@@ -86,6 +92,7 @@ void EnsureUiApplication() {
 }
 
 int RunProgram(int argc, char** argv, int (*startup)()) {
+    InstallRuntimeKinds();
     if (!QApplication::instance()) {
         static int keptArgc;
         keptArgc = argc;
@@ -288,7 +295,13 @@ void SetPauseHook(PauseHook hook) {
 PropertyValue ReadControlProperty(ControlRef control, std::int32_t number) {
     std::lock_guard<std::mutex> lock(ModelMutex());
     ControlRecord* record = FindLoadedRecordLocked(control);
-    return record ? record->Get(number) : PropertyValue();
+    if (!record) return PropertyValue();
+    if (control.control != 0)
+        if (const ControlKind* kind = FindControlKind(record->kind); kind && kind->readComputed) {
+            PropertyValue computed;
+            if (kind->readComputed(*record, number, computed)) return computed;
+        }
+    return record->Get(number);
 }
 
 void WriteControlProperty(ControlRef control, std::int32_t number, const PropertyValue& value) {
@@ -370,8 +383,11 @@ std::vector<FoundControl> FindControls(WindowId window) {
     auto& loaded = LoadedWindowsLocked();
     auto it = loaded.find(window);
     if (it == loaded.end()) return found;
-    for (const ControlRecord& c : it->second.record.controls)
+    for (const ControlRecord& c : it->second.record.controls) {
+        const ControlKind* kind = FindControlKind(c.kind);
+        if (kind && !kind->placed) continue;  // menu items are not controls of the window
         found.push_back(FoundControl{ControlRef{window, c.id}, c.kind, c.name});
+    }
     return found;
 }
 

@@ -221,6 +221,10 @@ void ApplyRecordToView(ControlRef ref) {
     if (c == views.controls.end()) return;
     ControlView* view = c->second;
     const ControlKind* kind = FindControlKind(record.kind);
+    if (kind && !kind->placed) {
+        view->Refresh(record);  // a menu item shows itself in the window's menu
+        return;
+    }
     if (kind && kind->coversWindow) {
         view->setGeometry(views.top->rect());
     } else {
