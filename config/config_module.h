@@ -42,9 +42,20 @@ class ConfigModule {
   virtual std::string ReadKey(const std::string& section, const std::string& key, const std::string& defaultText = "",
                               bool emptyIsMissing = false);
   virtual int FindNextHeader(int from, int limit);
-  // slots: ListSectionsWithKey, ListKeysWithValue
+  virtual int ListSectionsWithKey(const std::string& key, std::vector<std::string>& names);
+  virtual int ListKeysWithValue(const std::string& value, std::vector<std::string>& keys,
+                                const std::string& section = "");
   virtual bool SaveAs(const std::string& path = "");
-  // slots: ListSections, ListKeys, DeleteEntry, RenameSection, RenameKey
+  virtual int ListSections(std::vector<std::string>& names, const std::string& mustContain = "",
+                           const std::string& mustNotContain = "");
+  virtual int ListKeys(std::vector<std::string>& keys, const std::string& keyMustContain = "",
+                       const std::string& keyMustNotContain = "", const std::string& sectionFilter = "",
+                       const std::string& sectionMustContain = "", const std::string& sectionMustNotContain = "");
+  // An empty key deletes the whole section.
+  virtual ConfigResult DeleteEntry(const std::string& section, const std::string& key = "", bool immediate = false);
+  virtual ConfigResult RenameSection(const std::string& oldName, const std::string& newName, bool immediate = false);
+  virtual ConfigResult RenameKey(const std::string& section, const std::string& key, const std::string& newKey,
+                                 bool immediate = false);
   virtual std::string GetAllText();
   virtual void SetAllText(const std::string& text, bool append = false);
   virtual void SetReservedFlag();
@@ -104,6 +115,9 @@ class ConfigModule {
   ConfigResult Submit(RequestOp op, std::vector<std::string> args);
   bool StoreText(const std::string& key, const std::string& stored);
   std::string StoredText(const std::string& key, const std::string& defaultStored);
+  // The end of a section that starts at h: the byte before the next header
+  // line's "[", or the end of the content.
+  int SectionEnd(int h);
   // Path of a byte value, or the empty text for a name that could leave the
   // "inibin" folder.
   std::string ByteValuePath(const std::string& name) const;
@@ -114,3 +128,14 @@ class ConfigModule {
 std::string FileBaseName(const std::string& path);
 // The part of path before its last "/" or "\"; empty when it has none.
 std::string DirectoryOf(const std::string& path);
+
+// The text between a left and a right marker (ASCII letters folded), searched
+// from position forward, or backward with reverse; position moves past the
+// find (forward) or to the left marker (backward), and stays on failure. An
+// empty marker stands for the start or the end of the text. Two single quotes
+// in a marker stand for a double quote unless keepQuotes; when that is not
+// found, the markers are tried once more without double quotes.
+std::string TextBetween(const std::string& text, const std::string& left, const std::string& right, int& position,
+                        bool reverse = false, int skipAfterLeft = 0, int skipBeforeRight = 0, bool keepQuotes = false);
+// Every pair of single quotes replaced by a double quote, left to right.
+std::string UnescapeQuotes(const std::string& text);

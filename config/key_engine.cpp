@@ -141,6 +141,9 @@ ConfigResult ConfigModule::CarryOut(const PendingRequest& request) {
   auto arg = [&a](std::size_t i) { return i < a.size() ? a[i] : std::string(); };
   switch (request.op) {
     case OpWriteKey: return WriteKey(arg(0), arg(1), arg(2), true);
+    case OpDeleteEntry: return DeleteEntry(arg(0), arg(1), true);
+    case OpRenameSection: return RenameSection(arg(0), arg(1), true);
+    case OpRenameKey: return RenameKey(arg(0), arg(1), arg(2), true);
     default: return ConfigResult::Failed;
   }
 }

@@ -33,8 +33,8 @@ TEST_F(StoreTest, WriteKeyPlacesSectionsKeysAndValues) {
       {"case-sensitive keys", "[s]\r\nK=1\r\nxk=2", {{"s", "k", "3"}}, "[s]\r\nk=3\r\nK=1\r\nxk=2"},
       {"key on the first line", "k=1\r\n[s]", {{"s", "k", "2"}}, "k=1\r\n[s]\r\nk=2"},
       {"header at the end, no CR LF", "[a]\r\n[b]", {{"a", "k", "1"}}, "[a]\r\nk=1\r\n[b]"},
-      {"NUL and 0x1A bytes kept", std::string("[s]\r\nk=\0\x1A\r\nz", 12), {{"s", "k", "v"}},
-       std::string("[s]\r\nk=v\r\nz", 11)},
+      {"NUL and 0x1A bytes kept", Raw("[s]\r\nk=\0\x1A\r\nz"), {{"s", "k", "v"}},
+       Raw("[s]\r\nk=v\r\nz")},
   };
   for (const WriteCase& c : cases) {
     TestStore store;

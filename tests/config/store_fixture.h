@@ -13,6 +13,12 @@
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/whole_files.h"
 
+// A literal with its zero bytes, all of them.
+template <std::size_t N>
+std::string Raw(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
 // Opens the store's fields to the tests.
 class TestStore : public ConfigModule {
  public:

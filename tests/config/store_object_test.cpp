@@ -103,7 +103,7 @@ TEST_F(StoreTest, SetAllTextReplacesOrAppends) {
 
 TEST_F(StoreTest, GetAllTextEndsAtAZeroByte) {
   TestStore store;
-  OpenWith(store, std::string("[s]\0k=1", 7));
+  OpenWith(store, Raw("[s]\0k=1"));
   EXPECT_EQ(store.GetAllText(), "[s]");
 }
 

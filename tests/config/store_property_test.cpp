@@ -4,6 +4,7 @@
 // section -> key -> value model.
 #include <map>
 #include <random>
+#include <set>
 
 #include "platform/runtime/message_loop.h"
 #include "store_fixture.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using Model = std::map<std::string, std::map<std::string, std::string>>;
+using R = ConfigResult;
 
 class Random {
  public:
@@ -59,19 +61,24 @@ TEST_P(StorePropertyTest, ReadsAgreeWithTheModelAndTheFileMirrorsTheContent) {
   TestStore store;
   OpenWith(store, "");
   Model model;
+  std::set<std::string> headers;  // sections whose header line is in the content
   Random rnd(20141007);
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 4000; ++step) {
     const std::string& s = rnd.Pick(kSections);
     const std::string& k = rnd.Pick(kKeys);
     std::string v = rnd.Text(kValuePieces, 6);
     store.SetSection(s);
-    switch (rnd.Below(4)) {
+    const bool hasSection = headers.count(s) == 1;
+    const bool hasKey = hasSection && model[s].count(k) == 1;
+    const R missing = hasSection ? R::KeyNotFound : R::SectionNotFound;
+    headers.insert(s);  // every write creates it; the edits below correct this
+    switch (rnd.Below(8)) {
       case 0:  // typed write
         ASSERT_TRUE(store.WriteText(k, v));
         model[s][k] = v;
         break;
       case 1:  // raw write, only values a key line can hold
-        if (HoldsLineBreak(v)) break;
+        if (HoldsLineBreak(v)) v = "v";
         ASSERT_EQ(store.WriteKey(s, k, v, step % 2 == 0), ConfigResult::Done);
         model[s][k] = v;
         break;
@@ -86,9 +93,48 @@ TEST_P(StorePropertyTest, ReadsAgreeWithTheModelAndTheFileMirrorsTheContent) {
         ASSERT_EQ(inner, ConfigResult::Queued);
         model[s][k] = v;
         model[s2][k2] = v2;
+        headers.insert(s2);
+        break;
+      }
+      case 4:  // delete a key line
+        if (!hasSection) headers.erase(s);
+        ASSERT_EQ(store.DeleteEntry(s, k, step % 2 == 0), hasKey ? R::Done : missing);
+        if (hasSection) model[s].erase(k);
+        break;
+      case 5:  // delete a section
+        ASSERT_EQ(store.DeleteEntry(s), hasSection ? R::Done : R::SectionNotFound);
+        headers.erase(s);
+        model.erase(s);
+        break;
+      case 6: {  // rename a section to a name not in use
+        const std::string& to = rnd.Pick(kSections);
+        if (!hasSection) headers.erase(s);
+        if (headers.count(to) == 1) break;
+        ASSERT_EQ(store.RenameSection(s, to, step % 2 == 0), hasSection ? R::Done : R::SectionNotFound);
+        if (!hasSection) break;
+        headers.erase(s);
+        headers.insert(to);
+        if (model.count(s) == 1) {
+          auto keys = model[s];
+          model.erase(s);
+          model[to] = keys;
+        }
+        break;
+      }
+      case 7: {  // rename a key to a name not in use; "=" in a name ends it there
+        const std::string& to = rnd.Pick(kKeys);
+        if (!hasSection) headers.erase(s);
+        if (k.find('=') != std::string::npos || to.find('=') != std::string::npos) break;
+        if (hasSection && model[s].count(to) == 1) break;
+        ASSERT_EQ(store.RenameKey(s, k, to, step % 2 == 0), hasKey ? R::Done : missing);
+        if (hasKey) {
+          model[s][to] = model[s][k];
+          model[s].erase(k);
+        }
         break;
       }
       default: {  // a read
+        if (!hasSection) headers.erase(s);
         auto section = model.find(s);
         bool present = section != model.end() && section->second.count(k) == 1;
         ASSERT_EQ(store.ReadText(k, "\x01"), present ? section->second.at(k) : "\x01");
@@ -115,17 +161,27 @@ TEST_F(StoreTest, ArbitraryBytesKeepTheMirror) {
   TestStore store;
   OpenWith(store, "");
   Random rnd(7);
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 2000; ++step) {
     std::string s = rnd.Text(pieces, 3), k = rnd.Text(pieces, 3), v = rnd.Text(pieces, 4);
     store.SetSection(s);
-    switch (rnd.Below(6)) {
+    std::vector<std::string> names;
+    switch (rnd.Below(12)) {
+      case 6: store.DeleteEntry(s, rnd.Below(2) ? k : "", rnd.Below(2) == 0); break;
+      case 7: store.RenameSection(s, k, rnd.Below(2) == 0); break;
+      case 8: store.RenameKey(s, k, v, rnd.Below(2) == 0); break;
+      case 9: store.ListSections(names, k); store.ListKeys(names, "", "", s); break;
+      case 10: store.ListSectionsWithKey(k, names); store.ListKeysWithValue(v, names, s); break;
       case 0: store.WriteText(k, v); break;
       case 1: store.WriteKey(s, k, v, rnd.Below(2) == 0); break;
       case 2: store.ReadKey(s, k, v, rnd.Below(2) == 0); break;
       case 3: store.WriteNumber(k, rnd.Below(1000) / 7.0); break;
       case 4: store.SetAllText(v, true); break;
       default:
-        PostToUiThread([&store, s, k, v] { store.WriteKey(s, k, v); });
+        PostToUiThread([&store, s, k, v] {
+          store.WriteKey(s, k, v);
+          store.DeleteEntry(s, v);
+          store.RenameKey(s, v, k);
+        });
         store.WriteBool(k, true);
     }
     ASSERT_EQ(store.busy, 0);

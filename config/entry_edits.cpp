@@ -1,0 +1,86 @@
+// Deleting a section or a key line, renaming a section or a key; each edit
+// applied to the content and, at the same offsets, to the open file.
+#include "config/config_module.h"
+#include "platform/runtime/data_files.h"
+#include "platform/runtime/text_ops.h"
+
+namespace {
+
+const Bytes kLineBreak = {'\r', '\n'};
+
+}  // namespace
+
+int ConfigModule::SectionEnd(int h) {
+  int length = buffer.GetLength();
+  int next = FindNextHeader(h, length);
+  if (next != -1) return next - 1;
+  // A header line that ends the content without a CR LF is no complete
+  // header line, yet it names a section: the deleted section ends before it.
+  int last = buffer.FindLast({'\r', '\n', '['});
+  if (last > h && buffer.Find(kLineBreak, last + 2) == -1 && buffer.GetBytes(length, 1) == Bytes{']'}) {
+    return last + 1;
+  }
+  return length;
+}
+
+ConfigResult ConfigModule::DeleteEntry(const std::string& section, const std::string& key, bool immediate) {
+  if (!immediate) return Submit(OpDeleteEntry, {section, key});
+  int start = 1;
+  int h = FindSectionHeader(section, start, false);
+  if (h == -1) return ConfigResult::SectionNotFound;
+  int first = h;
+  int last = SectionEnd(h);
+  if (!key.empty()) {
+    // The key line with the CR LF in front of it, so the line above stays whole.
+    int k = buffer.Find(RawBytesOf("\r\n" + key + "="), h);
+    if (k == -1) return ConfigResult::KeyNotFound;
+    int lineBreak = buffer.Find(kLineBreak, k + 2);
+    int e = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
+    if (e > last) return ConfigResult::KeyNotFound;
+    first = k;
+    last = e;
+  }
+  int count = last - first + 1;
+  buffer.Remove(first, count);
+  MoveFilePosition(fileHandle, first - 1);
+  DeleteAtFilePosition(fileHandle, count);
+  return ConfigResult::Done;
+}
+
+ConfigResult ConfigModule::RenameSection(const std::string& oldName, const std::string& newName, bool immediate) {
+  if (!immediate) return Submit(OpRenameSection, {oldName, newName});
+  int start = 1;
+  int h = FindSectionHeader(oldName, start, true);
+  if (h == -1) return ConfigResult::SectionNotFound;
+  // No messages run from here on, so the positions stay valid.
+  int first = h + 1;
+  int count = TextByteCount(oldName);
+  buffer.Remove(first, count);
+  buffer.Insert(first, RawBytesOf(newName));
+  MoveFilePosition(fileHandle, first - 1);
+  DeleteAtFilePosition(fileHandle, count);
+  MoveFilePosition(fileHandle, first - 1);
+  InsertAtFilePosition(fileHandle, RawBytesOf(newName));
+  return ConfigResult::Done;
+}
+
+ConfigResult ConfigModule::RenameKey(const std::string& section, const std::string& key, const std::string& newKey,
+                                     bool immediate) {
+  if (!immediate) return Submit(OpRenameKey, {section, key, newKey});
+  int start = 1;
+  int h = FindSectionHeader(section, start, true);
+  if (h == -1) return ConfigResult::SectionNotFound;
+  int a = h + TextByteCount("[" + section + "]");
+  int k = buffer.Find(RawBytesOf("\r\n" + key + "="), a);
+  if (k == -1) return ConfigResult::KeyNotFound;
+  k += 2;
+  if (FindNextHeader(a, k - 1) != -1) return ConfigResult::KeyNotFound;  // in a later section
+  int count = buffer.Find({'='}, k) - k;
+  buffer.Remove(k, count);
+  buffer.Insert(k, RawBytesOf(newKey));
+  MoveFilePosition(fileHandle, k - 1);
+  DeleteAtFilePosition(fileHandle, count);
+  MoveFilePosition(fileHandle, k - 1);
+  InsertAtFilePosition(fileHandle, RawBytesOf(newKey));
+  return ConfigResult::Done;
+}
