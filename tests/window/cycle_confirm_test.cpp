@@ -72,8 +72,6 @@ class CycleConfirmLeftOpen : public CycleFixture, public ::testing::WithParamInt
 // given afterwards finds the state changed and does nothing.
 TEST_P(CycleConfirmLeftOpen, PhaseEndsOnceAndTheAnswerChangesNothing) {
     const LeftOpen& l = GetParam();
-    Set(按钮EX工作结束铃音, CommonProperty::Tag, "/");
-    Set(按钮EX休息结束铃音, CommonProperty::Tag, "/");
     Set(编辑框EX工作时间, EditboxEx::Text, "1");
     Set(编辑框EX休息时间, EditboxEx::Text, "1");
     Reach(l.phase);

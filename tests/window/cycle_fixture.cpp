@@ -1,7 +1,6 @@
 #include "tests/window/cycle_fixture.h"
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "platform/runtime/embedded_resources.h"
@@ -11,6 +10,7 @@
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/shell/monitor_power.h"
+#include "window/startup.h"
 
 namespace {
 
@@ -36,18 +36,12 @@ void LoadMainWindowDescription() {
     loaded = true;
 }
 
-// Threads of the process now.
-std::size_t ThreadCount() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
-// Pumps the UI thread until done() or about ten seconds have passed.
-bool PumpUntil(const std::function<bool()>& done) {
+// Waits until done() or about ten seconds have passed. The UI thread does not
+// dispatch meanwhile, so the real phase timers never tick: the tests' ticks
+// alone move the cycle (workers need no dispatch, they write the model directly).
+bool WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 10000; ++i) {
         if (done()) return true;
-        DispatchWaitingMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
@@ -64,8 +58,14 @@ std::string BuiltInNameOf(const Bytes& bytes) {
 void CycleFixture::SetUp() {
     LoadMainWindowDescription();
     SetEventHandlerTable({});  // handlers are called by the tests themselves
+    // Workers of an earlier test end before this test's window exists.
+    closingFlag = 1;
+    WaitUntil([] { return RunningWorkerThreads() == 0; });
     ASSERT_TRUE(InstantiateWindow(MainWindow));
-    threadsBefore_ = ThreadCount();
+    // Ringtone files beside the test program are written by the ringtone
+    // tests alone; elsewhere an end rings "/", which exists and plays nothing.
+    Set(按钮EX工作结束铃音, CommonProperty::Tag, "/");
+    Set(按钮EX休息结束铃音, CommonProperty::Tag, "/");
     currentCycleState = CycleState::ReadyForWork;
     phaseStartTick = 0;
     closingFlag = 0;
@@ -79,7 +79,8 @@ void CycleFixture::SetUp() {
         return answerBox(request);
     });
     monitorPowerLog = &monitorPower;
-    SetMonitorPowerHook([](long) {});  // the broadcast is recorded; the displays stay as they are
+    // The displays stay as they are; what they were asked is recorded.
+    SetMonitorPowerHook([this](long level) { displayPower.push_back(level); });
     runtimeProcedure = SetWindowLongA(NativeHandleOf(MainWindow), GWL_WNDPROC, RecordingProcedure);
     SetSoundRecorder([record = sounds_](const SoundRequest& request) {
         std::string entry = "stop";
@@ -94,9 +95,12 @@ void CycleFixture::TearDown() {
     // The test's worker threads end before the next test's window exists:
     // typing stops at its next character once the program closes.
     closingFlag = 1;
-    PumpUntil([this] { return typewriterBusy.load() == 0 && ThreadCount() <= threadsBefore_; });
+    WaitUntil([] { return RunningWorkerThreads() == 0; });
+    HWND window = NativeHandleOf(MainWindow);
+    KillTimer(window, TimerIdOfName("gzzt"));
+    KillTimer(window, TimerIdOfName("xxzt"));
     UnloadWindow(MainWindow);
-    PumpUntil([] { return !IsWindowLoaded(MainWindow); });
+    for (int i = 0; i < 1000 && IsWindowLoaded(MainWindow); ++i) DispatchWaitingMessages();
     SetSoundRecorder({});
     monitorPowerLog = nullptr;
     SetMonitorPowerHook({});
@@ -118,7 +122,7 @@ void CycleFixture::ClearSounds() {
 }
 
 bool CycleFixture::WaitForSound(const std::string& entry) {
-    return PumpUntil([&] {
+    return WaitUntil([&] {
         for (const std::string& s : Sounds())
             if (s == entry) return true;
         return false;
@@ -128,7 +132,7 @@ bool CycleFixture::WaitForSound(const std::string& entry) {
 ::testing::AssertionResult CycleFixture::TipTyped(const std::string& expected) {
     // TypeTip closes a text it typed whole with one space.
     std::string shown;
-    const bool typed = PumpUntil([&] {
+    const bool typed = WaitUntil([&] {
         shown = Text(编辑框EX滚动提示, EditboxEx::Text);
         return shown == expected + " " && typewriterBusy.load() == 0;
     });
@@ -163,6 +167,12 @@ void CycleFixture::Reach(CycleState state) {
         ASSERT_NE(currentCycleState, from);
     }
     ASSERT_EQ(currentCycleState, state);
+    if (state == CycleState::Working || state == CycleState::Resting) {
+        // Reaching may take longer than a second on a busy machine: the real
+        // timer must not tick on its own inside a later dispatch of the cycle.
+        const char* name = state == CycleState::Working ? "gzzt" : "xxzt";
+        ASSERT_TRUE(TimerArmed(name));
+    }
     Set(编辑框EX工作时间, EditboxEx::Text, workMinutes);
     Set(编辑框EX休息时间, EditboxEx::Text, restMinutes);
     Set(选择框EX工作结束时提示, ChoiceboxEx::CheckState, workPrompt);
@@ -170,6 +180,7 @@ void CycleFixture::Reach(CycleState state) {
     ClearSounds();
     boxes.clear();
     monitorPower.clear();
+    displayPower.clear();
 }
 
 void CycleFixture::Tick() {
@@ -183,7 +194,8 @@ void CycleFixture::Tick() {
 bool CycleFixture::TimerArmed(const std::string& name) {
     HWND window = NativeHandleOf(MainWindow);
     if (!KillTimer(window, TimerIdOfName(name))) return false;
-    SetTimer(window, TimerIdOfName(name), 1000, name == "xxzt" ? RestTickTimerProc : WorkTickTimerProc);
+    // Armed again, far enough out that only the tests' own ticks drive the phase.
+    SetTimer(window, TimerIdOfName(name), 600'000, name == "xxzt" ? RestTickTimerProc : WorkTickTimerProc);
     return true;
 }
 

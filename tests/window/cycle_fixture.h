@@ -35,13 +35,15 @@ protected:
     // Answer of every confirmation box; runs while the box is "open".
     std::function<std::int32_t(const SkinnedBoxRequest&)> answerBox = [](const SkinnedBoxRequest&) { return 2; };
     std::vector<SkinnedBoxRequest> boxes;
-    // lParams of the monitor power broadcasts.
+    // lParams of the monitor power broadcasts, and the levels the displays
+    // were asked for.
     std::vector<std::intptr_t> monitorPower;
+    std::vector<long> displayPower;
 
     // What the sound service was asked so far (worker threads report too).
     SoundLog Sounds();
     void ClearSounds();
-    // Waits (pumping the UI thread, bounded) until the log holds entry.
+    // Waits (bounded) until the log holds entry.
     bool WaitForSound(const std::string& entry);
 
     // Waits (bounded) until the typewriter has typed expected whole into the
@@ -55,7 +57,8 @@ protected:
     // A tick of the running phase's timer, as the runtime delivers it.
     void Tick();
 
-    // Whether the named phase timer is armed (probed without disarming it).
+    // Whether the named phase timer is armed; an armed one stays armed, its
+    // first real tick put ten minutes out.
     bool TimerArmed(const std::string& name);
 
     static std::string Text(ControlRef control, std::int32_t number);
@@ -65,7 +68,6 @@ protected:
     static Bytes Picture();
 
 private:
-    std::size_t threadsBefore_ = 0;
     // Shared with the recorder, which worker threads may call late.
     struct SoundRecord {
         std::mutex mutex;

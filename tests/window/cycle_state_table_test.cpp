@@ -111,6 +111,7 @@ TEST_P(CycleTransition, DoesWhatTheStateTableSays) {
     EXPECT_EQ(Int(进度条EX1, ProgressbarEx::Maximum), t.readyProgress ? 0 : 3120);
     EXPECT_EQ(Int(进度条EX1, ProgressbarEx::Value), t.readyProgress ? 0 : 7);
     EXPECT_EQ(monitorPower, t.monitorPower);
+    EXPECT_EQ(displayPower, std::vector<long>(t.monitorPower.begin(), t.monitorPower.end()));
 
     // A start stops every sound before its own plays; a ready state only rings.
     if (*t.wav) {
