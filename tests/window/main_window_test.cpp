@@ -28,6 +28,7 @@ using MainWindowTest = StartedWindowFixture;
 
 TEST_F(MainWindowTest, FirstStartShowsTheDesignValuesAndWritesNothing)
 {
+    shareBarHovered = 1;  // the pointer on the strip keeps it from collapsing
     StartWindow();
     EXPECT_EQ(Read(编辑框EX工作时间, EditboxEx::Text).AsText(), "52");
     EXPECT_EQ(Read(编辑框EX休息时间, EditboxEx::Text).AsText(), "17");

@@ -5,11 +5,13 @@
 // handler table, so OnMainWindowReady runs as it does at start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -46,19 +48,37 @@ protected:
         (void)ready;
     }
 
+    // Lets every worker thread end (they stop on closingFlag; the share strip's
+    // first wait ends when the pointer is on the strip), then puts the shared
+    // flags back to their start values, so no worker reaches the next window.
+    static void EndWorkers()
+    {
+        closingFlag = 1;
+        shareBarHovered = 1;
+        for (int i = 0; i < 2000 && RunningWorkerThreads() != 0; ++i) {
+            DispatchWaitingMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(RunningWorkerThreads(), 0);
+        closingFlag = 0;
+        shareBarHovered = 0;
+        shareBarExpanded = 0;
+    }
+
     void SetUp() override
     {
+        EndWorkers();
         folder_ = std::filesystem::temp_directory_path() /
                   ("korvinta_startup_" + std::to_string(::getpid()) + "_" + std::to_string(++counter_));
         std::filesystem::create_directories(folder_);
         // Other suites of this program bind other tables; start from the program's.
         InstallMainWindowHandlers();
-        closingFlag = 0;
         currentCycleState = CycleState::ReadyForWork;
     }
 
     void TearDown() override
     {
+        EndWorkers();
         CloseWindow();
         if (configStore || trayData)
             ProgramShutdown();
