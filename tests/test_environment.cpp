@@ -17,5 +17,6 @@ const TestEnvironment testEnvironment;
 // leaks of our own code are still reported.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\n"
+           "leak:libSDL2\n";
 }
