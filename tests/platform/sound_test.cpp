@@ -53,7 +53,7 @@ bool Eventually(Condition condition) {
 }
 
 // SDL's disk driver writes what reaches the device into a file, here at about
-// twenty times real speed.
+// nine times real speed.
 class DiskAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,7 +63,7 @@ class DiskAudioTest : public ::testing::Test {
     CloseSoundDevice();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
   }
   void TearDown() override {
     CloseSoundDevice();
@@ -73,33 +73,44 @@ class DiskAudioTest : public ::testing::Test {
   size_t Written() const {
     std::error_code error;
     const auto size = fs::file_size(output_, error);
-    return error ? 0 : static_cast<size_t>(size);
+    return error ? 0 : static_cast<size_t>(size) & ~size_t{3};
   }
-  // Samples written from byte `from` on.
-  std::vector<std::int16_t> SamplesFrom(size_t from) const {
+  // The samples of bytes [from, to) of what the device got; to <= Written().
+  std::vector<std::int16_t> Samples(size_t from, size_t to) const {
+    std::vector<std::int16_t> samples((to - from) / 2);
     std::ifstream in(output_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from & ~size_t{3}));
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-      samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                             static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-    return samples;
+    in.seekg(static_cast<std::streamoff>(from));
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    return samples;  // little-endian host, like the device's format
   }
-  bool LoudFrom(size_t from) const {
-    for (std::int16_t s : SamplesFrom(from))
+  bool LoudBetween(size_t from, size_t to) const {
+    for (std::int16_t s : Samples(from, to))
       if (std::abs(s) > 1000) return true;
     return false;
+  }
+  // Waits for loud samples from byte `from` on, reading only what is new.
+  bool BecomesLoud(size_t from) const {
+    size_t scanned = from;
+    return Eventually([&] {
+      const size_t written = Written();
+      if (written <= scanned) return false;
+      const bool loud = LoudBetween(scanned, written);
+      scanned = written;
+      return loud;
+    });
+  }
+  size_t WaitUntilWritten(size_t bytes) const {
+    EXPECT_TRUE(Eventually([&] { return Written() >= bytes; }));
+    return bytes;
   }
   // Stops everything and proves the device gets silence from then on.
   void ExpectStopSilences() {
     StopAllSound();
-    const size_t stopped = Written();
-    ASSERT_TRUE(Eventually([&] { return Written() >= stopped + kInFlight + kBytesPerSecond; }));
-    const auto after = SamplesFrom(stopped + kInFlight);
+    const size_t from = Written() + kInFlight;
+    const size_t to = WaitUntilWritten(from + kBytesPerSecond);
     size_t nonZero = 0;
-    for (std::int16_t s : after) nonZero += s != 0;
-    EXPECT_EQ(nonZero, 0u) << "of " << after.size() << " samples after the stop";
+    for (std::int16_t s : Samples(from, to)) nonZero += s != 0;
+    EXPECT_EQ(nonZero, 0u) << "samples after the stop";
   }
   std::string WriteFile(const fs::path& name, const Bytes& data) {
     std::ofstream(dir_ / name, std::ios::binary)
@@ -111,7 +122,7 @@ class DiskAudioTest : public ::testing::Test {
 
 TEST_F(DiskAudioTest, WavFromMemoryReachesTheDeviceAndStopSilencesIt) {
   PlayWavData(SineWav(20, 440));
-  ASSERT_TRUE(Eventually([&] { return LoudFrom(0); }));
+  ASSERT_TRUE(BecomesLoud(0));
   ExpectStopSilences();
 }
 
@@ -119,12 +130,11 @@ TEST_F(DiskAudioTest, Mp3WithGbkPathReachesTheDeviceAndStopSilencesIt) {
   const fs::path utf8Name(u8"工作结束提示铃音.mp3");
   WriteFile(utf8Name, BuiltInData("DefaultWorkEndRingtone.mp3"));
   StartMp3Playback(1, dir_.string() + "/工作结束提示铃音.mp3");  // the GBK form of the name
-  ASSERT_TRUE(Eventually([&] { return LoudFrom(0); }));
+  ASSERT_TRUE(BecomesLoud(0));
   // A WAV sound plays over the MP3 without stopping it.
   PlayWavData(SineWav(0.1, 440));
-  const size_t mark = Written();
-  ASSERT_TRUE(Eventually([&] { return Written() > mark + kInFlight + kBytesPerSecond; }));
-  EXPECT_TRUE(LoudFrom(mark + kInFlight + kBytesPerSecond / 2));
+  const size_t from = Written() + kInFlight + kBytesPerSecond / 2;
+  EXPECT_TRUE(LoudBetween(from, WaitUntilWritten(from + kBytesPerSecond / 2)));
   ExpectStopSilences();
 }
 
@@ -132,8 +142,7 @@ TEST_F(DiskAudioTest, Mp3PlaysCountTimesInARow) {
   const std::string path = WriteFile("rest.mp3", BuiltInData("DefaultRestEndRingtone.mp3"));
   StartMp3Playback(2, path);
   // Twice about six seconds, then silence; measured in samples, not time.
-  ASSERT_TRUE(Eventually([&] { return Written() >= 15 * kBytesPerSecond; }));
-  const auto samples = SamplesFrom(0);
+  const auto samples = Samples(0, WaitUntilWritten(15 * kBytesPerSecond));
   size_t first = samples.size(), last = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     if (std::abs(samples[i]) > 300) {
@@ -146,9 +155,8 @@ TEST_F(DiskAudioTest, Mp3PlaysCountTimesInARow) {
   EXPECT_LT(seconds, 12.5);
   // A new MP3 stops the one playing; an unplayable one leaves silence.
   StartMp3Playback(1, dir_.string() + "/missing.mp3");
-  const size_t mark = Written();
-  ASSERT_TRUE(Eventually([&] { return Written() >= mark + kInFlight + kBytesPerSecond; }));
-  EXPECT_FALSE(LoudFrom(mark + kInFlight));
+  const size_t from = Written() + kInFlight;
+  EXPECT_FALSE(LoudBetween(from, WaitUntilWritten(from + kBytesPerSecond)));
 }
 
 TEST_F(DiskAudioTest, FilesThatAreNotMp3PlayNothing) {
@@ -156,13 +164,12 @@ TEST_F(DiskAudioTest, FilesThatAreNotMp3PlayNothing) {
   const std::string text = WriteFile("text.mp3", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
   const std::string empty = WriteFile("empty.mp3", Bytes{});
   fs::create_directories(dir_ / "folder.mp3");
+  PlayWavData(Bytes{'R', 'I', 'F', 'F', 0, 0});  // broken WAV data; opens the device
+  PlayWavData(Bytes{});
   for (const std::string& path : {wavAsMp3, text, empty, (dir_ / "folder.mp3").string(),
                                   (dir_ / "missing.mp3").string(), std::string()})
     StartMp3Playback(1, path);
-  PlayWavData(Bytes{'R', 'I', 'F', 'F', 0, 0});  // broken WAV data
-  PlayWavData(Bytes{});
-  ASSERT_TRUE(Eventually([&] { return Written() >= kBytesPerSecond; }));
-  EXPECT_FALSE(LoudFrom(0));
+  EXPECT_FALSE(LoudBetween(0, WaitUntilWritten(kBytesPerSecond)));
 }
 
 TEST(Sound, WithoutADeviceEverythingIsSilent) {
