@@ -264,6 +264,13 @@ protected:
 };
 ControlKind ShareStrip::original_;
 
+TEST_F(ShareStrip, TheWindowStartsWithTheStripExpandedAtItsFullWidths) {
+    UnloadMainWindowForTest();
+    LoadMainWindowForTest();
+    for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
+    EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "软件主页");
+}
+
 TEST_F(ShareStrip, TheFirstCollapseComesAfterOneSecondAndEndsAtTheHomePicture) {
     ShowExpanded();
     StartCollapseAsAtStartUp();
