@@ -14,9 +14,6 @@
 #include "window/startup.h"
 #include "window/tray.h"
 
-// Calls into routines that are not part of the build yet are marked
-// "PENDING LINK" with the exact call; their owners put them in when they land.
-
 namespace {
 
 constexpr ColourSchemeLook kLightBlue{"淡蓝色系", "LightBlueSkin.png", 0xE09923, "LightBlueBoxColour.png"};
