@@ -98,6 +98,9 @@ struct CutShort {
     bool typedWhole;      // the text was whole before it happened
 };
 
+// Cases show by name in test listings.
+void PrintTo(const CutShort& c, std::ostream* os) { *os << c.name; }
+
 class IntroCutShort : public Intro, public ::testing::WithParamInterface<CutShort> {};
 
 TEST_P(IntroCutShort, LeavesTheOfferHidden) {

@@ -29,6 +29,9 @@ struct MinuteBox {
     const char* design;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const MinuteBox& c, std::ostream* os) { *os << c.name; }
+
 class SettingsMinutes : public SettingsFixture, public ::testing::WithParamInterface<MinuteBox> {};
 
 TEST_P(SettingsMinutes, EveryKeystrokeIsStoredAndAnEmptyBoxStaysEmptyAfterARestart) {
@@ -75,6 +78,8 @@ struct PromptBox {
     const char* key;
 };
 
+void PrintTo(const PromptBox& c, std::ostream* os) { *os << c.name; }
+
 class SettingsPrompts : public SettingsFixture, public ::testing::WithParamInterface<PromptBox> {};
 
 TEST_P(SettingsPrompts, APromptBoxStoresItsStateAndTogglesItsRingtoneButton) {
@@ -112,6 +117,8 @@ struct TrayCase {
     CycleState state;
     bool hidden;
 };
+
+void PrintTo(const TrayCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsTrayOption : public SettingsFixture, public ::testing::WithParamInterface<TrayCase> {};
 
@@ -167,6 +174,8 @@ struct RingtoneButton {
     const char* key;
     const char16_t* title;
 };
+
+void PrintTo(const RingtoneButton& c, std::ostream* os) { *os << c.name; }
 
 const RingtoneButton kRingtoneButtons[] = {
     {"WorkEnd", 按钮EX工作结束铃音, "工作结束铃音", u"选择一首工作结束时提示的铃音（右击 铃音 按钮可恢复默认铃音）："},
