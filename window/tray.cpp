@@ -29,7 +29,7 @@ void StoreText(Bytes& field, std::uint32_t size, const std::string& text) {
 
 void CopyOut(const Bytes& field, char* dest, std::size_t size) {
     std::memset(dest, 0, size);
-    std::memcpy(dest, field.data(), std::min(field.size(), size));
+    if (!field.empty()) std::memcpy(dest, field.data(), std::min(field.size(), size));
 }
 
 void CopyBack(Bytes& field, const char* src, std::size_t size) {
