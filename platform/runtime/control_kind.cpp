@@ -14,8 +14,10 @@ std::map<std::string, ControlKind> kinds;
 
 void RegisterControlKind(ControlKind kind) {
     std::lock_guard<std::mutex> lock(kindMutex);
+    // The first registration stays: a kind in use is never changed under a
+    // reader on another thread.
     std::string name = kind.name;
-    kinds[name] = std::move(kind);
+    kinds.emplace(std::move(name), std::move(kind));
 }
 
 const ControlKind* FindControlKind(const std::string& name) {

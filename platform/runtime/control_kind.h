@@ -33,7 +33,7 @@ struct ControlKind {
     std::function<ControlView*(ControlRef, QWidget* parent)> createView{};
 };
 
-// Registering a name again replaces the kind. Kinds are registered before
+// Registering a name again changes nothing. Kinds are registered before
 // descriptions load and never removed.
 void RegisterControlKind(ControlKind kind);
 const ControlKind* FindControlKind(const std::string& name);
