@@ -76,6 +76,10 @@ int ShowMessageBox(const std::string& text, int style, const std::string& captio
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const auto& b : buttons) made.emplace_back(box.addButton(GbkToQString(b.caption), QMessageBox::AcceptRole), b.id);
     box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    // Escape answers as the close box does: cancel, or the only button.
+    const int onClose = CloseAnswer(buttons);
+    for (const auto& [button, id] : made)
+        if (id == onClose) box.setEscapeButton(button);
     box.exec();
     for (const auto& [button, id] : made)
         if (box.clickedButton() == button) return id;

@@ -2,6 +2,7 @@
 // GBK characters, combo-box clear and add, and the skinned message box.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
@@ -191,4 +192,40 @@ TEST(GbkQtTest, ConvertsAtTheEdge) {
     EXPECT_EQ(QStringToGbk(QStringLiteral("┊*┊")), "┊*┊");
     EXPECT_EQ(QStringToGbk(QStringLiteral("a\U0001F600b")), "a?b");  // GBK has no emoji
     EXPECT_EQ(GbkToQString(std::string("a\x81", 2)), QStringLiteral("a\uFFFD"));
+}
+
+namespace {
+QString pressCaption;  // the button the timer presses; empty: Escape
+void AnswerMessageBox(HWND window, UINT, UINT_PTR id, DWORD) {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    KillTimer(window, id);
+    if (pressCaption.isEmpty()) {
+        TypeKey(box, Qt::Key_Escape, QString());
+        return;
+    }
+    for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+        if (button->text() == pressCaption) button->click();
+}
+}  // namespace
+
+TEST(RuntimeMessageBoxTest, RealBoxAnswersAsMessageBoxA) {
+    TestWindow window;
+    ASSERT_TRUE(window.loaded) << window.loadError;
+    struct Case {
+        int style;
+        QString press;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, QStringLiteral("否(&N)"), IDNO},
+        {MB_YESNO, QStringLiteral("是(&Y)"), IDYES},
+        {MB_OKCANCEL, QString(), IDCANCEL},  // closed: its cancel button
+        {MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL, QString(), IDOK},
+    };
+    for (const Case& c : cases) {
+        pressCaption = c.press;
+        SetTimer(NativeHandleOf(kWindow), 78, 1, AnswerMessageBox);
+        EXPECT_EQ(ShowMessageBox("配置模块出现意外", c.style, "Brivane："), c.answer) << c.style;
+    }
 }
