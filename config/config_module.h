@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/rapid_binary.h"
+#include "platform/runtime/window_runtime.h"
 
 enum class ConfigResult : std::int32_t { Done = 0, SectionNotFound = 1, KeyNotFound = 2, Queued = 3, Failed = -1 };
 
@@ -26,7 +27,6 @@ struct PendingRequest {
 
 // Texts are GBK. Positions in the content are 1-based; -1 means not found.
 // The virtual operations stand in the order of the class's operations table.
-// Slots still to come take their places where the comments mark them.
 class ConfigModule {
  public:
   ConfigModule();  // created state: no file, empty content, file storage
@@ -59,7 +59,11 @@ class ConfigModule {
   virtual std::string GetAllText();
   virtual void SetAllText(const std::string& text, bool append = false);
   virtual void SetReservedFlag();
-  // slot: SaveOrRestoreControls
+  // Saves (or restores) every control of the window whose name begins with a
+  // supported kind's prefix, in the current section or the one given.
+  virtual void SaveOrRestoreControls(WindowId window, bool restore = false, const std::string& section = "",
+                                     const std::vector<std::string>& excludeNames = {}, bool withComboList = false,
+                                     bool withComboText = false);
   virtual bool SetFile(const std::string& path, StorageKind kind = FileStorage);
   virtual void SetSection(const std::string& name);
   virtual Bytes ReadBytes(const std::string& name, const Bytes& defaultValue = {});
@@ -73,12 +77,34 @@ class ConfigModule {
   virtual bool ReadBoolUnlessFalse(const std::string& key, bool defaultValue = false);
   virtual bool WriteDateTime(const std::string& key, double value);
   virtual double ReadDateTime(const std::string& key, double defaultValue = 0);
-  // slots: SavePropertyFlag, RestorePropertyFlag, SaveCheckBox, RestoreCheckBox,
-  // SaveEditBox, RestoreEditBox, SaveCheckListBox, RestoreCheckListBox,
-  // SaveComboList, RestoreComboList, SaveListBox, RestoreListBox,
-  // SaveComboSelection, RestoreComboSelection, SaveComboText, RestoreComboText,
-  // SaveButtonTag, RestoreButtonTag, SaveColorPicker, RestoreColorPicker,
-  // SaveRadioBox, RestoreRadioBox, SaveWindowGeometry, RestoreWindowGeometry
+  // One control's state under its name in the current section. A restore
+  // reads with the control's current state as the default.
+  virtual bool SavePropertyFlag(ControlRef menuItem);  // key: the item's Caption
+  virtual bool RestorePropertyFlag(ControlRef menuItem);
+  virtual bool SaveCheckBox(ControlRef control);
+  virtual bool RestoreCheckBox(ControlRef control);
+  virtual bool SaveEditBox(ControlRef control, bool bytesMode = false);
+  virtual void RestoreEditBox(ControlRef control, bool bytesMode = false);
+  virtual void SaveCheckListBox(ControlRef control, bool withSelection = true);
+  virtual void RestoreCheckListBox(ControlRef control, bool withSelection = true);
+  virtual bool SaveComboList(ControlRef control);
+  virtual void RestoreComboList(ControlRef control);
+  virtual void SaveListBox(ControlRef control, bool withSelection = true);
+  virtual void RestoreListBox(ControlRef control, bool withSelection = true);
+  virtual bool SaveComboSelection(ControlRef control);
+  virtual void RestoreComboSelection(ControlRef control);
+  virtual bool SaveComboText(ControlRef control);
+  virtual void RestoreComboText(ControlRef control);
+  virtual bool SaveButtonTag(ControlRef control, bool bytesMode = false);
+  virtual void RestoreButtonTag(ControlRef control, bool bytesMode = false);
+  virtual bool SaveColorPicker(ControlRef control);
+  virtual void RestoreColorPicker(ControlRef control);
+  virtual bool SaveRadioBox(ControlRef control);
+  virtual bool RestoreRadioBox(ControlRef control);
+  // State and bounds in the section name + ".尺寸" ("主界面" when empty),
+  // which stays current afterwards.
+  virtual void SaveWindowGeometry(WindowId window, const std::string& name = "");
+  virtual void RestoreWindowGeometry(WindowId window, const std::string& name = "");
   virtual std::string GetFilePath();
 
   // Outside the table. The destructor does Destroy's work.
