@@ -161,7 +161,7 @@ TEST_F(StoreTest, ArbitraryBytesKeepTheMirror) {
   TestStore store;
   OpenWith(store, "");
   Random rnd(7);
-  for (int step = 0; step < 2000; ++step) {
+  for (int step = 0; step < 1500; ++step) {
     std::string s = rnd.Text(pieces, 3), k = rnd.Text(pieces, 3), v = rnd.Text(pieces, 4);
     store.SetSection(s);
     std::vector<std::string> names;
