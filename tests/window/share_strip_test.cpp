@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "platform/exui/exui.h"
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/message_loop.h"
+#include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
+#include "resources/builtin_data.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 #include "window/startup.h"
@@ -65,12 +69,6 @@ std::vector<std::string> ExpansionWrites() {
     for (const Button& b : {kTencent, kSina, kQzone, kDouban})
         for (std::int32_t w = 1; w <= b.fullWidth; ++w) writes.push_back(Width(b, w));
     return writes;
-}
-
-bool IsShareButton(ControlId id) {
-    for (const Button& b : kStrip)
-        if (b.ref.control == id) return true;
-    return false;
 }
 
 // Records the program's writes to the share buttons, with the number of pauses
@@ -194,6 +192,48 @@ bool WaitFor(const std::function<bool()>& done, bool dispatch = true) {
 // recorded is all there will be.
 void WaitForWorkers() { ASSERT_TRUE(WaitFor([] { return RunningWorkerThreads() == 0; })); }
 
+// The share buttons' kind under a name of its own that records every program
+// write before the kind's own handling.
+const char kRecordedKind[] = "RecordedSuperbuttonEx";
+
+void RegisterRecordedKind() {
+    static const bool registered = [] {
+        ControlKind kind = *FindControlKind(SuperbuttonEx::Kind);
+        kind.name = kRecordedKind;
+        kind.normaliseWrite = [inner = kind.normaliseWrite](ControlRecord& record, std::int32_t number) {
+            recorder.Add(record, number, fakePause.Calls());
+            if (inner) inner(record, number);
+        };
+        RegisterControlKind(std::move(kind));
+        return true;
+    }();
+    (void)registered;
+}
+
+// The main window from the program's description, its five share buttons
+// (controls 3 to 7) made of the recording kind; no handler bound.
+void LoadWindowWithRecordedStrip() {
+    LoadMainWindowForTest();  // readies the runtime and EX_UI
+    UnloadMainWindowForTest();
+    RegisterRecordedKind();
+    const Bytes& bytes = BuiltInData("MainWindow.window");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string description;
+    for (std::string line; std::getline(lines, line);) {
+        for (const Button& b : kStrip) {
+            const std::string head = "control " + std::to_string(b.ref.control) + " ";
+            const std::size_t kind = line.find(" SuperbuttonEx ");
+            if (line.rfind(head, 0) == 0 && kind != std::string::npos)
+                line.replace(kind, std::strlen(" SuperbuttonEx "), std::string(" ") + kRecordedKind + " ");
+        }
+        description += line + "\n";
+    }
+    std::string error;
+    ASSERT_TRUE(LoadWindowDescriptions(description, &error)) << error;
+    ASSERT_TRUE(InstantiateWindow(MainWindow));
+    for (const Button& b : kStrip) ASSERT_EQ(ControlKindOf(b.ref), kRecordedKind);
+}
+
 class ShareStrip : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -201,22 +241,16 @@ protected:
         closingFlag = 1;
         WaitForWorkers();
         closingFlag = 0;
-        LoadMainWindowForTest();
-        // Wrap the buttons' kind so that every program write to them is recorded.
-        original_ = *FindControlKind(SuperbuttonEx::Kind);
-        ControlKind recording = original_;
-        recording.normaliseWrite = [inner = original_.normaliseWrite](ControlRecord& record, std::int32_t number) {
-            if (IsShareButton(record.id)) recorder.Add(record, number, fakePause.Calls());
-            if (inner) inner(record, number);
-        };
-        RegisterControlKind(recording);
+        LoadWindowWithRecordedStrip();
         SetPauseHook([](std::int32_t milliseconds) { fakePause.Pause(milliseconds); });
     }
 
     static void TearDownTestSuite() {
         SetPauseHook(nullptr);
-        RegisterControlKind(original_);
         UnloadMainWindowForTest();
+        // The program's own description again, for the tests that follow.
+        const Bytes& description = BuiltInData("MainWindow.window");
+        LoadWindowDescriptions(std::string(description.begin(), description.end()));
     }
 
     void SetUp() override {
@@ -260,13 +294,11 @@ protected:
         StartThread(CollapseShareBarThread, nullptr, threadId);
     }
 
-    static ControlKind original_;
 };
-ControlKind ShareStrip::original_;
 
 TEST_F(ShareStrip, TheWindowStartsWithTheStripExpandedAtItsFullWidths) {
     UnloadMainWindowForTest();
-    LoadMainWindowForTest();
+    LoadWindowWithRecordedStrip();
     for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
     EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "软件主页");
 }
