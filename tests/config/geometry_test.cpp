@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/runtime/control_kind.h"
 #include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_description.h"
@@ -94,6 +95,17 @@ TEST_F(GeometryTest, RestoreAppliesWhatIsStoredAndKeepsTheRest) {
     EXPECT_EQ(now, c.expected);
     EXPECT_EQ(store.Content(), c.ini);  // a restore writes nothing
   }
+}
+
+TEST_F(GeometryTest, ACentredWindowTakesTheStoredBoundsAfterwards) {
+  OpenWith(store, "[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n");
+  store.RestoreWindowGeometry(kWindow);
+  DispatchWaitingMessages();  // the view takes the record
+  const QRect shown = WidgetOf(kSelf)->geometry();
+  EXPECT_EQ((Geometry{0, shown.x(), shown.y(), shown.width(), shown.height()}), (Geometry{0, 10, 20, 330, 220}));
+  Geometry now = Now();
+  now[0] = 0;
+  EXPECT_EQ(now, (Geometry{0, 10, 20, 330, 220}));
 }
 
 TEST_F(GeometryTest, TheGeometrySectionStaysCurrent) {
