@@ -5,9 +5,14 @@
 #include <iconv.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "platform/runtime/tick_clock.h"
 
 namespace {
 
@@ -21,9 +26,57 @@ Device device = Device::Untried;
 std::vector<Mix_Chunk*> channelChunks;  // the chunk each channel was given
 Mix_Music* music = nullptr;
 
+// An open device keeps SDL's audio thread waking many times a second even in
+// silence, so it is closed once nothing has played for a while and opened
+// again by the next sound.
+constexpr std::uint32_t kIdleCloseMs = 3000;
+std::uint32_t lastBusyTick = 0;  // tick count when something last played
+std::condition_variable watcherWake;
+bool watcherStopping = false;
+
+void CloseDeviceLocked();
+
+// Looks once a second, only while the device is open, whether it is idle.
+void WatchIdleDevice() {
+  std::unique_lock<std::mutex> lock(soundMutex);
+  while (!watcherStopping) {
+    if (device != Device::Open) {
+      watcherWake.wait(lock);
+      continue;
+    }
+    watcherWake.wait_for(lock, std::chrono::seconds(1));
+    if (watcherStopping || device != Device::Open) continue;
+    const std::uint32_t now = GetTickCountMs();
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic())
+      lastBusyTick = now;
+    else if (now - lastBusyTick >= kIdleCloseMs)
+      CloseDeviceLocked();
+  }
+}
+
+// Joined at exit, before the lock and the condition it waits on are destroyed
+// (statics of this file are destroyed in reverse order of definition).
+struct IdleWatcher {
+  std::thread thread;
+  void Start() {
+    if (!thread.joinable()) thread = std::thread(WatchIdleDevice);
+    watcherWake.notify_all();
+  }
+  ~IdleWatcher() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(soundMutex);
+      watcherStopping = true;
+    }
+    watcherWake.notify_all();
+    thread.join();
+  }
+} idleWatcher;
+
 // Opened on first use only, so a program that never sounds never touches audio.
 // A device that cannot be opened is not tried again.
 bool EnsureDevice() {
+  lastBusyTick = GetTickCountMs();
   if (device != Device::Untried) return device == Device::Open;
   device = Device::Unavailable;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -36,6 +89,7 @@ bool EnsureDevice() {
   }
   channelChunks.assign(Mix_AllocateChannels(8), nullptr);
   device = Device::Open;
+  idleWatcher.Start();
   return true;
 }
 
@@ -185,6 +239,13 @@ void StopAllSound() {
 
 void CloseSoundDevice() {
   std::lock_guard<std::mutex> lock(soundMutex);
+  CloseDeviceLocked();
+}
+
+namespace {
+
+// With soundMutex held.
+void CloseDeviceLocked() {
   HaltAll();
   if (device == Device::Open) {
     for (Mix_Chunk*& chunk : channelChunks) {
@@ -198,6 +259,8 @@ void CloseSoundDevice() {
   channelChunks.clear();
   device = Device::Untried;
 }
+
+}  // namespace
 
 void SetSoundRecorder(SoundRecorder newRecorder) {
   std::lock_guard<std::mutex> lock(soundMutex);

@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
+#include <atomic>
+
+#include "platform/runtime/tick_clock.h"
 #include "resources/builtin_data.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +175,24 @@ TEST_F(DiskAudioTest, FilesThatAreNotMp3PlayNothing) {
                                   (dir_ / "missing.mp3").string(), std::string()})
     StartMp3Playback(1, path);
   EXPECT_FALSE(LoudBetween(0, WaitUntilWritten(kBytesPerSecond)));
+}
+
+TEST_F(DiskAudioTest, DeviceClosesWhenIdleAndTheNextSoundOpensIt) {
+  std::atomic<std::uint32_t> now{1000};
+  SetTickClock([&] { return now.load(); });
+  PlayWavData(SineWav(0.1, 440));
+  ASSERT_TRUE(BecomesLoud(0));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  // Time moves on only by the fake clock; the device closes once it is silent.
+  EXPECT_TRUE(Eventually([&] {
+    now += 1000;
+    return SDL_WasInit(SDL_INIT_AUDIO) == 0;
+  }));
+  fs::remove(output_);
+  PlayWavData(SineWav(20, 440));
+  EXPECT_TRUE(BecomesLoud(0));
+  ExpectStopSilences();
+  SetTickClock({});
 }
 
 TEST(Sound, WithoutADeviceEverythingIsSilent) {
