@@ -80,6 +80,7 @@ echo "window $(main_window), icon $(icon_window)"
 click_icon 1
 wait_gone main_window
 echo "left click: hidden"
+sleep 0.6  # a second press this soon would count as a double click
 click_icon 1
 wait_for "window shown again" main_window
 echo "left click: shown"
