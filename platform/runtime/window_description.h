@@ -28,6 +28,7 @@
 //                       SetEventHandlerTable); no binding, no event
 //   parent=<id>         (control) the control it lies in; default 0, the window
 //   caption="..."       (window) title of the window
+//   centred=1           (window) first shown in the middle of the screen
 //   icon=@name          (window) its icon (ICO); (other kinds) the kind's icon
 //   font="宋体"          design font family; fontsize=30 its size in points
 //   any other key=value is a design attribute that the control's kind reads

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <unistd.h>
 
@@ -149,6 +151,17 @@ std::string ExecutableDirectory() {
 
 // ---- Windows ----
 
+// A window described with centred=1 starts in the middle of the screen's free
+// area; its Left and Top are set in the record, so readers see where it is.
+static void CentreOnScreenIfAsked(ControlRecord& window) {
+    if (window.Attribute("centred").AsInt() == 0) return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window.properties[0] = area.x() + (area.width() - window.Int(2)) / 2;
+    window.properties[1] = area.y() + (area.height() - window.Int(3)) / 2;
+}
+
 bool InstantiateWindow(WindowId window, WindowId parent, bool modal) {
     (void)parent;
     if (!IsUiThread()) {
@@ -172,6 +185,7 @@ bool InstantiateWindow(WindowId window, WindowId parent, bool modal) {
             if (d == descriptions.end()) return false;
             LoadedWindow fresh;
             fresh.record = d->second;
+            CentreOnScreenIfAsked(fresh.record.self);
             fresh.handle = reinterpret_cast<HWND>(nextHandle);
             nextHandle += 0x10;
             fresh.procedure = RuntimeWindowProc;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kDesignTop = 50;
 constexpr std::int32_t kDesignHeight = 117;
 
 bool Offered() {
@@ -155,22 +154,22 @@ TEST_F(Intro, ASecondClickReplacesTheTimerAndPlaysTheSoundAgain) {
 
 TEST_F(Intro, TheWindowGrowsTo507In39StepsAndEndsReadyForWork) {
     ASSERT_EQ(Int(MainWindowSelf, CommonProperty::Height), kDesignHeight);
-    ASSERT_EQ(Int(MainWindowSelf, CommonProperty::Top), kDesignTop);
+    const std::int32_t startTop = Int(MainWindowSelf, CommonProperty::Top);
     WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, Bytes{});
     ArmGrowTimerForHandTicks();
     for (int step = 1; step <= 39; ++step) {
         Tick();
         EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), kDesignHeight + 10 * step);
-        EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), kDesignTop - 5 * step);
+        EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 5 * step);
     }
     EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 507);
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), kDesignTop - 195);
+    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 195);
     EXPECT_TRUE(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes().empty());
     // The 40th tick ends the grow: the timer stops, the cycle stands ready, no ringtone.
     Tick();
     EXPECT_FALSE(GrowTimerWasArmed());
     EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 507);
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), kDesignTop - 195);
+    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 195);
     EXPECT_EQ(currentCycleState, CycleState::ReadyForWork);
     EXPECT_EQ(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes(),
               BuiltInData("ReadyForWorkPicture.png"));
@@ -180,13 +179,14 @@ TEST_F(Intro, TheWindowGrowsTo507In39StepsAndEndsReadyForWork) {
 }
 
 TEST_F(Intro, AWindowAlreadyFullHeightEndsTheGrowAtTheFirstTick) {
+    const std::int32_t startTop = Int(MainWindowSelf, CommonProperty::Top);
     WriteControlProperty(MainWindowSelf, CommonProperty::Height, 500);
     WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, Bytes{});
     ArmGrowTimerForHandTicks();
     Tick();
     EXPECT_FALSE(GrowTimerWasArmed());
     EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 500);
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), kDesignTop);
+    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop);
     EXPECT_EQ(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes(),
               BuiltInData("ReadyForWorkPicture.png"));
     EXPECT_TRUE(ReadyTipTyped());

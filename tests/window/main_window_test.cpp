@@ -1,5 +1,8 @@
 // The main window as it loads its settings, the settings switch, the action
 // button and the colour schemes.
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "platform/exui/exui.h"
 #include "tests/window/startup_fixture.h"
 #include "window/main_window.h"
@@ -260,3 +263,18 @@ TEST_F(MainWindowTest, EveryControlConstantNamesItsControl)
 }
 
 }  // namespace
+
+// The window starts in the middle of the screen, so growing to full height
+// (195 px upwards) keeps its title bar on the screen.
+TEST_F(MainWindowTest, TheWindowStartsCentredAndItsGrowStaysOnScreen)
+{
+    shareBarHovered = 1;
+    StartWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::int32_t top = Read(MainWindowSelf, CommonProperty::Top).AsInt();
+    EXPECT_EQ(top, area.y() + (area.height() - 117) / 2);
+    EXPECT_EQ(Read(MainWindowSelf, CommonProperty::Left).AsInt(), area.x() + (area.width() - 729) / 2);
+    EXPECT_GE(top - 195, area.y());
+    CloseWindow();
+    ProgramShutdown();
+}
