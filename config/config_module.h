@@ -140,6 +140,9 @@ class ConfigModule {
   // Appends a request and carries out the queue unless a drain is running.
   ConfigResult Submit(RequestOp op, std::vector<std::string> args);
   bool StoreText(const std::string& key, const std::string& stored);
+  // Replaces count bytes at a 1-based position with bytes, in the buffer and
+  // at the same offset of the open file, so the two stay equal.
+  void ReplaceMirrored(int position, int count, const Bytes& bytes);
   std::string StoredText(const std::string& key, const std::string& defaultStored);
   // The end of a section that starts at h: the byte before the next header
   // line's "[", or the end of the content.

@@ -55,12 +55,7 @@ ConfigResult ConfigModule::RenameSection(const std::string& oldName, const std::
   // No messages run from here on, so the positions stay valid.
   int first = h + 1;
   int count = TextByteCount(oldName);
-  buffer.Remove(first, count);
-  buffer.Insert(first, RawBytesOf(newName));
-  MoveFilePosition(fileHandle, first - 1);
-  DeleteAtFilePosition(fileHandle, count);
-  MoveFilePosition(fileHandle, first - 1);
-  InsertAtFilePosition(fileHandle, RawBytesOf(newName));
+  ReplaceMirrored(first, count, RawBytesOf(newName));
   return ConfigResult::Done;
 }
 
@@ -76,11 +71,15 @@ ConfigResult ConfigModule::RenameKey(const std::string& section, const std::stri
   k += 2;
   if (FindNextHeader(a, k - 1) != -1) return ConfigResult::KeyNotFound;  // in a later section
   int count = buffer.Find({'='}, k) - k;
-  buffer.Remove(k, count);
-  buffer.Insert(k, RawBytesOf(newKey));
-  MoveFilePosition(fileHandle, k - 1);
-  DeleteAtFilePosition(fileHandle, count);
-  MoveFilePosition(fileHandle, k - 1);
-  InsertAtFilePosition(fileHandle, RawBytesOf(newKey));
+  ReplaceMirrored(k, count, RawBytesOf(newKey));
   return ConfigResult::Done;
+}
+
+void ConfigModule::ReplaceMirrored(int position, int count, const Bytes& bytes) {
+  buffer.Remove(position, count);
+  buffer.Insert(position, bytes);
+  MoveFilePosition(fileHandle, position - 1);
+  DeleteAtFilePosition(fileHandle, count);
+  MoveFilePosition(fileHandle, position - 1);
+  InsertAtFilePosition(fileHandle, bytes);
 }

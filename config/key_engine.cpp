@@ -81,12 +81,7 @@ ConfigResult ConfigModule::WriteKey(const std::string& section, const std::strin
       int lineBreak = buffer.Find(kLineBreak, first);
       int last = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
       int count = last - first + 1;
-      buffer.Remove(first, count);
-      buffer.Insert(first, RawBytesOf(value));
-      MoveFilePosition(fileHandle, first - 1);
-      DeleteAtFilePosition(fileHandle, count);
-      MoveFilePosition(fileHandle, first - 1);
-      InsertAtFilePosition(fileHandle, RawBytesOf(value));
+      ReplaceMirrored(first, count, RawBytesOf(value));
       return ConfigResult::Done;
     }
     // A new, empty key line right under the header; the next pass sets it.

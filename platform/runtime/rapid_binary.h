@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "platform/runtime/bytes.h"
 
 class RapidBinary {
  public:
