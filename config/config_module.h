@@ -6,6 +6,7 @@
 // waiting messages run and a handler may call back into the store.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,19 +130,33 @@ class ConfigModule {
   std::string section;
   StorageKind storage = FileStorage;
   std::string registryKeyPrefix;
+  bool contentChanged = false;  // since the file was last written
 
  private:
   // The section's header "[" + name + "]" at a line start, searched afresh
   // from start with waiting messages run before each pass; the position of
   // its "[" or -1.
   int FindSectionHeader(const std::string& name, int& start, bool dispatch);
-  // Carries out one request in its immediate form.
+  // Carries out one request in its immediate form, on the content only.
   ConfigResult CarryOut(const PendingRequest& request);
+  ConfigResult WriteKeyNow(const std::string& section, const std::string& key, const std::string& value);
+  ConfigResult DeleteEntryNow(const std::string& section, const std::string& key);
+  ConfigResult RenameSectionNow(const std::string& oldName, const std::string& newName);
+  ConfigResult RenameKeyNow(const std::string& section, const std::string& key, const std::string& newKey);
+  // Runs one edit of the content and then writes the content to the file in
+  // one replacement. The edit is made on the file's current content: when
+  // someone else changed or replaced the file, before the edit or while it
+  // ran, the content is read again first. Failed when the file cannot be
+  // written.
+  ConfigResult Apply(const std::function<ConfigResult()>& edit);
+  // Opens the file at the path again when it is not the file the content
+  // mirrors any more.
+  void TakeOutsideChanges();
   // Appends a request and carries out the queue unless a drain is running.
   ConfigResult Submit(RequestOp op, std::vector<std::string> args);
   bool StoreText(const std::string& key, const std::string& stored);
-  // Replaces count bytes at a 1-based position with bytes, in the buffer and
-  // at the same offset of the open file, so the two stay equal.
+  // Replaces count bytes at a 1-based position with bytes in the content; the
+  // file follows when the edit ends (see Apply).
   void ReplaceMirrored(int position, int count, const Bytes& bytes);
   std::string StoredText(const std::string& key, const std::string& defaultStored);
   // The end of a section that starts at h: the byte before the next header

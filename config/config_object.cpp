@@ -28,6 +28,7 @@ void ConfigModule::Close() {
     fileHandle = 0;
   }
   buffer.Clear();
+  contentChanged = false;
 }
 
 bool ConfigModule::Open(const std::string& path, bool inMemory) {
@@ -42,6 +43,13 @@ bool ConfigModule::Open(const std::string& path, bool inMemory) {
     RewindFile(fileHandle);
   } else {
     fileHandle = OpenDataFile(path, ModeReadWriteCreate, DenyWrite);
+    if (fileHandle != 0) {
+      // Read again under the lock: the file may have been replaced or
+      // written since the read above.
+      buffer.Clear();
+      buffer.Append(ReadAtFilePosition(fileHandle, DataFileSize(fileHandle)));
+      RewindFile(fileHandle);
+    }
   }
   return fileHandle != 0;
 }
@@ -55,15 +63,14 @@ bool ConfigModule::SaveAs(const std::string& path) {
 std::string ConfigModule::GetAllText() { return FormatValueAsText(buffer.GetBytes()); }
 
 void ConfigModule::SetAllText(const std::string& text, bool append) {
-  if (!append) {
-    buffer.Clear();
-    RewindFile(fileHandle);
-    DeleteAtFilePosition(fileHandle, DataFileSize(fileHandle));
-  }
-  Bytes bytes = RawBytesOf(text);
-  buffer.Append(bytes);
-  MoveToFileEnd(fileHandle);
-  InsertAtFilePosition(fileHandle, bytes);
+  Apply([&] {
+    if (append) {
+      ReplaceMirrored(buffer.GetLength() + 1, 0, RawBytesOf(text));
+    } else {
+      ReplaceMirrored(1, buffer.GetLength(), RawBytesOf(text));
+    }
+    return ConfigResult::Done;
+  });
 }
 
 void ConfigModule::SetReservedFlag() { reservedFlag = 1; }

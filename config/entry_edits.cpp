@@ -1,5 +1,5 @@
-// Deleting a section or a key line, renaming a section or a key; each edit
-// applied to the content and, at the same offsets, to the open file.
+// Deleting a section or a key line, renaming a section or a key, and how an
+// edit of the content reaches the open file.
 #include "config/config_module.h"
 #include "platform/runtime/data_files.h"
 #include "platform/runtime/text_ops.h"
@@ -25,6 +25,10 @@ int ConfigModule::SectionEnd(int h) {
 
 ConfigResult ConfigModule::DeleteEntry(const std::string& section, const std::string& key, bool immediate) {
   if (!immediate) return Submit(OpDeleteEntry, {section, key});
+  return Apply([&] { return DeleteEntryNow(section, key); });
+}
+
+ConfigResult ConfigModule::DeleteEntryNow(const std::string& section, const std::string& key) {
   int start = 1;
   int h = FindSectionHeader(section, start, false);
   if (h == -1) return ConfigResult::SectionNotFound;
@@ -40,15 +44,16 @@ ConfigResult ConfigModule::DeleteEntry(const std::string& section, const std::st
     first = k;
     last = e;
   }
-  int count = last - first + 1;
-  buffer.Remove(first, count);
-  MoveFilePosition(fileHandle, first - 1);
-  DeleteAtFilePosition(fileHandle, count);
+  ReplaceMirrored(first, last - first + 1, {});
   return ConfigResult::Done;
 }
 
 ConfigResult ConfigModule::RenameSection(const std::string& oldName, const std::string& newName, bool immediate) {
   if (!immediate) return Submit(OpRenameSection, {oldName, newName});
+  return Apply([&] { return RenameSectionNow(oldName, newName); });
+}
+
+ConfigResult ConfigModule::RenameSectionNow(const std::string& oldName, const std::string& newName) {
   int start = 1;
   int h = FindSectionHeader(oldName, start, true);
   if (h == -1) return ConfigResult::SectionNotFound;
@@ -62,6 +67,10 @@ ConfigResult ConfigModule::RenameSection(const std::string& oldName, const std::
 ConfigResult ConfigModule::RenameKey(const std::string& section, const std::string& key, const std::string& newKey,
                                      bool immediate) {
   if (!immediate) return Submit(OpRenameKey, {section, key, newKey});
+  return Apply([&] { return RenameKeyNow(section, key, newKey); });
+}
+
+ConfigResult ConfigModule::RenameKeyNow(const std::string& section, const std::string& key, const std::string& newKey) {
   int start = 1;
   int h = FindSectionHeader(section, start, true);
   if (h == -1) return ConfigResult::SectionNotFound;
@@ -78,8 +87,27 @@ ConfigResult ConfigModule::RenameKey(const std::string& section, const std::stri
 void ConfigModule::ReplaceMirrored(int position, int count, const Bytes& bytes) {
   buffer.Remove(position, count);
   buffer.Insert(position, bytes);
-  MoveFilePosition(fileHandle, position - 1);
-  DeleteAtFilePosition(fileHandle, count);
-  MoveFilePosition(fileHandle, position - 1);
-  InsertAtFilePosition(fileHandle, bytes);
+  contentChanged = true;
+}
+
+ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
+  for (int attempt = 1;; ++attempt) {
+    TakeOutsideChanges();
+    ConfigResult result = edit();
+    if (!contentChanged || !IsDataFileOpen(fileHandle)) {
+      contentChanged = false;
+      return result;
+    }
+    // Changed from outside while the edit ran (its searches let handlers
+    // run): make the edit again on what the file holds now. A file that
+    // keeps changing gets our content after the third try.
+    if (!DataFileIsCurrent(fileHandle) && attempt < 3) continue;
+    contentChanged = false;
+    return ReplaceDataFileContent(fileHandle, buffer.GetBytes()) ? result : ConfigResult::Failed;
+  }
+}
+
+void ConfigModule::TakeOutsideChanges() {
+  if (fileHandle == 0 || DataFileIsCurrent(fileHandle)) return;
+  Open(openedPath, false);
 }

@@ -50,6 +50,10 @@ int ConfigModule::FindNextHeader(int from, int limit) {
 ConfigResult ConfigModule::WriteKey(const std::string& section, const std::string& key, const std::string& value,
                                     bool immediate) {
   if (!immediate) return Submit(OpWriteKey, {section, key, value});
+  return Apply([&] { return WriteKeyNow(section, key, value); });
+}
+
+ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::string& key, const std::string& value) {
   const Bytes header = Join("[", section, "]");
   const Bytes keyLine = Join("\r\n", key, "=");
   int appends = 0;
@@ -60,9 +64,7 @@ ConfigResult ConfigModule::WriteKey(const std::string& section, const std::strin
       int oldLength = buffer.GetLength();
       Bytes appended = oldLength > 0 ? kLineBreak : Bytes();
       appended.insert(appended.end(), header.begin(), header.end());
-      buffer.Append(appended);
-      MoveToFileEnd(fileHandle);
-      InsertAtFilePosition(fileHandle, appended);
+      ReplaceMirrored(oldLength + 1, 0, appended);
       start = oldLength;
       if (++appends <= 10) continue;
       // The content keeps changing under the loop: give up and say so.
@@ -85,9 +87,7 @@ ConfigResult ConfigModule::WriteKey(const std::string& section, const std::strin
       return ConfigResult::Done;
     }
     // A new, empty key line right under the header; the next pass sets it.
-    buffer.Insert(headerEnd + 1, keyLine);
-    MoveFilePosition(fileHandle, headerEnd);
-    InsertAtFilePosition(fileHandle, keyLine);
+    ReplaceMirrored(headerEnd + 1, 0, keyLine);
   }
 }
 
@@ -122,7 +122,7 @@ ConfigResult ConfigModule::DrainQueue() {
   while (!queue.empty()) {
     busy = 1;
     PendingRequest request = queue.front();  // handlers may append meanwhile
-    ConfigResult result = CarryOut(request);
+    ConfigResult result = Apply([&] { return CarryOut(request); });
     queue.pop_front();
     busy = 0;
     if (isFirst) first = result;
@@ -135,10 +135,10 @@ ConfigResult ConfigModule::CarryOut(const PendingRequest& request) {
   const auto& a = request.args;
   auto arg = [&a](std::size_t i) { return i < a.size() ? a[i] : std::string(); };
   switch (request.op) {
-    case OpWriteKey: return WriteKey(arg(0), arg(1), arg(2), true);
-    case OpDeleteEntry: return DeleteEntry(arg(0), arg(1), true);
-    case OpRenameSection: return RenameSection(arg(0), arg(1), true);
-    case OpRenameKey: return RenameKey(arg(0), arg(1), arg(2), true);
+    case OpWriteKey: return WriteKeyNow(arg(0), arg(1), arg(2));
+    case OpDeleteEntry: return DeleteEntryNow(arg(0), arg(1));
+    case OpRenameSection: return RenameSectionNow(arg(0), arg(1));
+    case OpRenameKey: return RenameKeyNow(arg(0), arg(1), arg(2));
     default: return ConfigResult::Failed;
   }
 }

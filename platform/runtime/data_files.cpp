@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/runtime/whole_files.h"
 
@@ -19,6 +21,11 @@ struct DataFile {
   int fd = -1;  // -1: a memory file, held in bytes
   Bytes bytes;
   std::int64_t position = 0;
+  // A disk file: the path it was opened by, its lock, and what the file
+  // looked like after this handle's last open or write.
+  std::string nativePath;
+  int lockKind = LOCK_SH;
+  struct stat seen {};
 };
 
 std::mutex filesMutex;  // held for the whole of every operation
@@ -83,6 +90,36 @@ bool MoveRange(int fd, std::int64_t from, std::int64_t to, std::int64_t size) {
   return true;
 }
 
+// Notes the file's identity, size and modification time after our own
+// open or write, so a later change by someone else shows.
+void Remember(DataFile& f) {
+  if (f.fd >= 0) fstat(f.fd, &f.seen);
+}
+
+bool SameFileUnchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Where a replacement of the file is written before it is renamed into place:
+// beside the file the path leads to (through a symlink), so the rename stays
+// on one file system and keeps the link.
+std::string ReplacementTarget(const std::string& nativePath) {
+  std::string target = nativePath;
+  if (char* real = realpath(nativePath.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  return target;
+}
+
+std::string ReplacementScratch(const std::string& target) {
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + name + ".new";
+}
+
 int Register(std::unique_ptr<DataFile> f) {
   int number = ++lastNumber;
   openFiles.emplace(number, std::move(f));
@@ -103,21 +140,31 @@ int OpenDataFile(const std::string& path, int mode, int sharing) {
     case ModeReadWriteCreate: flags = O_RDWR | O_CREAT; break;
     default: return 0;
   }
-  int fd = open(NativeFileName(path).c_str(), flags | O_CLOEXEC, 0666);
+  const std::string native = NativeFileName(path);
+  int fd = OpenRegularFile(native, flags);
   if (fd < 0) return 0;
   // The lock is taken before anything is emptied, so a refused open harms
   // nothing. flock locks belong to the open file description: two opens in
   // one process exclude each other as two processes do.
   bool exclusive = sharing == DenyRead || sharing == DenyWrite || sharing == DenyAll;
-  if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
+  int lockKind = exclusive ? LOCK_EX : LOCK_SH;
+  if (flock(fd, lockKind | LOCK_NB) != 0 ||
       (mode == ModeRewrite && ftruncate(fd, 0) != 0)) {
     close(fd);
     return 0;
   }
   auto f = std::make_unique<DataFile>();
   f->fd = fd;
+  f->nativePath = native;
+  f->lockKind = lockKind;
+  Remember(*f);
   std::lock_guard<std::mutex> lock(filesMutex);
   return Register(std::move(f));
+}
+
+bool IsDataFileOpen(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return Lookup(file) != nullptr;
 }
 
 int CreateMemoryFile() {
@@ -175,6 +222,7 @@ bool WriteAtFilePosition(int file, const Bytes& bytes) {
   } else if (!WriteAt(f->fd, bytes.data(), bytes.size(), at)) {
     return false;
   }
+  Remember(*f);
   f->position = at + static_cast<std::int64_t>(bytes.size());
   return true;
 }
@@ -191,6 +239,7 @@ bool InsertAtFilePosition(int file, const Bytes& bytes) {
   } else if (n > 0 && (!MoveRange(f->fd, at, at + n, size - at) || !WriteAt(f->fd, bytes.data(), bytes.size(), at))) {
     return false;
   }
+  Remember(*f);
   f->position = at + n;
   return true;
 }
@@ -208,7 +257,53 @@ bool DeleteAtFilePosition(int file, std::int64_t count) {
     f->bytes.erase(first, first + static_cast<std::ptrdiff_t>(count));
     return true;
   }
-  return MoveRange(f->fd, at + count, at, size - at - count) && ftruncate(f->fd, size - count) == 0;
+  bool ok = MoveRange(f->fd, at + count, at, size - at - count) && ftruncate(f->fd, size - count) == 0;
+  Remember(*f);
+  return ok;
+}
+
+bool DataFileIsCurrent(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f || f->fd < 0) return true;
+  struct stat now {};
+  return stat(f->nativePath.c_str(), &now) == 0 && SameFileUnchanged(now, f->seen);
+}
+
+bool ReplaceDataFileContent(int file, const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  if (f->fd < 0) {
+    f->bytes = bytes;
+    return true;
+  }
+  const std::string target = ReplacementTarget(f->nativePath);
+  const std::string scratch = ReplacementScratch(target);
+  // A scratch file left by a killed run, or anything planted under its name,
+  // goes first: O_EXCL then never writes through someone else's link.
+  unlink(scratch.c_str());
+  int fd = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // The new file is locked before its name replaces the old one, so no
+  // other opener ever finds the file unlocked.
+  bool ok = flock(fd, f->lockKind | LOCK_NB) == 0;
+  if (ok) {
+    if (fchown(fd, f->seen.st_uid, f->seen.st_gid) != 0) {
+      // Only root may give the file away; anyone else keeps their own.
+    }
+    ok = fchmod(fd, f->seen.st_mode & 07777) == 0 && WriteAt(fd, bytes.data(), bytes.size(), 0) &&
+         rename(scratch.c_str(), target.c_str()) == 0;
+  }
+  if (!ok) {
+    unlink(scratch.c_str());
+    close(fd);
+    return false;
+  }
+  close(f->fd);
+  f->fd = fd;
+  Remember(*f);
+  return true;
 }
 
 Bytes ReadAtFilePosition(int file, std::int64_t count) {

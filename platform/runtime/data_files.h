@@ -29,11 +29,14 @@ enum DataFileSharing : int {
 // Where MoveFilePosition counts from.
 enum FilePositionBase : int { FromStart = 1, FromCurrent = 2, FromEnd = 3 };
 
-// Returns the new file number, 0 on failure (also for an empty path). A file
+// Returns the new file number, 0 on failure (also for an empty path, and for
+// anything at the path that is not a regular file). A file
 // opened with DenyRead, DenyWrite or DenyAll holds an exclusive lock, so no
 // other handle, in this process or another, can open it for writing, nor
 // write it whole; every other handle holds a shared one.
 int OpenDataFile(const std::string& path, int mode, int sharing = ShareAll);
+// True while the number names an open disk or memory file.
+bool IsDataFileOpen(int file);
 // A new, empty file in memory.
 int CreateMemoryFile();
 void CloseDataFile(int file);
@@ -53,6 +56,16 @@ bool InsertAtFilePosition(int file, const Bytes& bytes);
 // Removes count bytes at the position, moving the tail down in place; the
 // position stays.
 bool DeleteAtFilePosition(int file, std::int64_t count);
+// False when something other than this handle has changed the file since the
+// handle opened or last wrote it, or the path now names another file (an
+// editor saved by renaming a new file over it) or none. Memory files and
+// unknown numbers are always current.
+bool DataFileIsCurrent(int file);
+// Replaces the whole content so that a kill at any moment leaves either the
+// old or the new content at the path: the new content is written beside the
+// file, locked like the handle's, and renamed over it; the handle then holds
+// the new file. The position stays. Needs a folder we may write in.
+bool ReplaceDataFileContent(int file, const Bytes& bytes);
 // Up to count bytes from the position, which moves past them.
 Bytes ReadAtFilePosition(int file, std::int64_t count);
 // The next line: the bytes up to the next LF, which is consumed, with a CR

@@ -50,9 +50,24 @@ std::string TextFromNativeFileName(const std::string& nativePath) {
   return Recode("CP936", "UTF-8", nativePath, out) ? out : nativePath;
 }
 
+int OpenRegularFile(const std::string& nativePath, int flags, unsigned mode) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it does
+  // nothing to a regular file.
+  int fd = open(nativePath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, static_cast<mode_t>(mode));
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool ReadWholeFileChecked(const std::string& path, Bytes& content) {
   if (path.empty()) return false;
-  int fd = open(NativeFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(NativeFileName(path), O_RDONLY);
   if (fd < 0) return false;
   Bytes result;
   std::uint8_t chunk[65536];
@@ -78,7 +93,7 @@ Bytes ReadWholeFile(const std::string& path) {
 bool WriteWholeFile(const std::string& path, const Bytes& bytes) {
   if (path.empty()) return false;
   // Not O_TRUNC: the content may only go once the exclusive lock is ours.
-  int fd = open(NativeFileName(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = OpenRegularFile(NativeFileName(path), O_WRONLY | O_CREAT);
   if (fd < 0) return false;
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd, 0) == 0 && WriteAll(fd, bytes.data(), bytes.size());
   close(fd);

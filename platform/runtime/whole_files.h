@@ -11,10 +11,16 @@ std::string NativeFileName(const std::string& path);
 // The GBK form of a system (UTF-8) path; raw bytes when it has no GBK form.
 std::string TextFromNativeFileName(const std::string& nativePath);
 
+// Opens an existing or new regular file (open(2) flags and mode; O_CLOEXEC is
+// added). Anything else at the path, a FIFO or a device behind a symlink, is
+// refused (-1) without waiting on it or reading from it.
+int OpenRegularFile(const std::string& nativePath, int flags, unsigned mode = 0666);
+
 // The whole file, empty when it is missing or cannot be read. Reading never
 // waits for or is refused by a handle that holds the file for writing.
 Bytes ReadWholeFile(const std::string& path);
 // The same, telling a missing or unreadable file (false) from an empty one.
+// Only a regular file is read.
 bool ReadWholeFileChecked(const std::string& path, Bytes& content);
 
 // Creates or truncates the file and writes the bytes. The file is taken

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,3 +201,98 @@ TEST_F(FilesTest, DirectoriesAndGbkNames) {
 }
 
 }  // namespace
+
+// A FIFO would block the open and /dev/zero would be read until memory runs
+// out: anything but a regular file counts as a file that cannot be opened.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedOrRead) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+  std::filesystem::create_directory(Path("dir"));
+  for (const char* name : {"fifo", "zero", "dir"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OpenDataFile(Path(name), ModeReadWriteCreate, DenyWrite), 0);
+    EXPECT_EQ(OpenDataFile(Path(name), ModeRead), 0);
+    Bytes content = B("kept");
+    EXPECT_FALSE(ReadWholeFileChecked(Path(name), content));
+    EXPECT_EQ(content, B("kept"));
+    EXPECT_FALSE(WriteWholeFile(Path(name), B("x")));
+  }
+  // A symlink to a regular file is followed as before.
+  Put("real", "abc");
+  ASSERT_EQ(symlink(Path("real").c_str(), Path("link").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(Path("link")), B("abc"));
+}
+
+TEST_F(FilesTest, ReplacingTheContentSwapsInALockedFile) {
+  Put("t.ini", "old content");
+  ASSERT_EQ(chmod(Path("t.ini").c_str(), 0640), 0);
+  ASSERT_EQ(symlink(Path("t.ini").c_str(), Path("link.ini").c_str()), 0);
+  int f = OpenDataFile(Path("link.ini"), ModeReadWriteCreate, DenyWrite);
+  ASSERT_NE(f, 0);
+  MoveFilePosition(f, 3);
+  ASSERT_TRUE(ReplaceDataFileContent(f, B("new")));
+  EXPECT_EQ(FilePosition(f), 3);
+  EXPECT_EQ(ReadWholeFile(Path("t.ini")), B("new"));
+  EXPECT_EQ(ContentOf(f), B("new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.ini"))) << "the link was replaced by a file";
+  struct stat st {};
+  ASSERT_EQ(stat(Path("t.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(std::filesystem::exists(Path(".t.ini.new")));
+  // The new file carries the lock: no second writer, through either name.
+  EXPECT_EQ(OpenDataFile(Path("t.ini"), ModeReadWrite, DenyWrite), 0);
+  EXPECT_FALSE(WriteWholeFile(Path("t.ini"), B("x")));
+  // A scratch name planted as a link is removed, never written through.
+  Put("victim", "untouched");
+  ASSERT_EQ(symlink(Path("victim").c_str(), Path(".t.ini.new").c_str()), 0);
+  ASSERT_TRUE(ReplaceDataFileContent(f, B("newer")));
+  EXPECT_EQ(ReadWholeFile(Path("victim")), B("untouched"));
+  EXPECT_EQ(ReadWholeFile(Path("t.ini")), B("newer"));
+  CloseDataFile(f);
+  int again = OpenDataFile(Path("t.ini"), ModeReadWrite, DenyWrite);
+  EXPECT_NE(again, 0);
+  CloseDataFile(again);
+}
+
+// What another program can do to an open file, and whether the handle sees it.
+TEST_F(FilesTest, CurrentUntilSomeoneElseChangesTheFile) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, int file);
+    bool current;
+  } cases[] = {
+      {"nothing", [](const std::string&, int) {}, true},
+      {"our own insert", [](const std::string&, int f) { InsertAtFilePosition(f, B("xy")); }, true},
+      {"our own replacement", [](const std::string&, int f) { ReplaceDataFileContent(f, B("other")); }, true},
+      {"rewritten in place",
+       [](const std::string& p, int) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "longer content"; },
+       false},
+      {"renamed over",
+       [](const std::string& p, int) {
+         std::ofstream(p + ".tmp", std::ios::binary) << "abc";
+         std::filesystem::rename(p + ".tmp", p);
+       },
+       false},
+      {"deleted", [](const std::string& p, int) { std::filesystem::remove(p); }, false},
+      {"same size, new time",
+       [](const std::string& p, int) {
+         struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+         utimensat(AT_FDCWD, p.c_str(), times, 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("t.ini", "abc");
+    int f = OpenDataFile(Path("t.ini"), ModeReadWriteCreate, DenyWrite);
+    ASSERT_NE(f, 0);
+    c.change(Path("t.ini"), f);
+    EXPECT_EQ(DataFileIsCurrent(f), c.current);
+    CloseDataFile(f);
+  }
+  int memory = CreateMemoryFile();
+  EXPECT_TRUE(DataFileIsCurrent(memory));
+  EXPECT_TRUE(ReplaceDataFileContent(memory, B("m")));
+  EXPECT_EQ(ContentOf(memory), B("m"));
+  CloseDataFile(memory);
+}

@@ -1,0 +1,128 @@
+// The settings file on a desktop where other programs may edit it, replace
+// it, put something odd in its place, or kill us while we write it.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "tests/config/store_fixture.h"
+
+namespace {
+
+// Editors save by renaming a new file over the old one, scripts rewrite it in
+// place, users delete it: every later write lands on what the file holds then.
+TEST_F(StoreTest, EditsFromOutsideSurviveTheNextWrite) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+    const char* after;
+  } cases[] = {
+      {"renamed over by an editor",
+       [](const std::string& p) {
+         std::ofstream(p + "~", std::ios::binary) << "[s]\r\nk=1\r\nextra=yes";
+         std::filesystem::rename(p + "~", p);
+       },
+       "[s]\r\nk=7\r\nextra=yes"},
+      {"rewritten in place, keys reordered",
+       [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "[s]\r\nextra=yes\r\nk=1"; },
+       "[s]\r\nextra=yes\r\nk=7"},
+      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "[s]\r\nk=7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestStore store;
+    OpenWith(store, "[s]\r\nk=1");
+    store.SetSection("s");
+    c.change(Path());
+    EXPECT_TRUE(store.WriteText("k", "7"));
+    EXPECT_EQ(Disk(), c.after);
+    ExpectMirror(store);
+    // The file now at the path is ours and locked.
+    TestStore second;
+    EXPECT_FALSE(second.Open(Path(), false));
+  }
+}
+
+// Nothing outside changed: the file is written, not read again.
+TEST_F(StoreTest, UnchangedFileIsNotReadAgain) {
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=1");
+  store.SetSection("s");
+  ASSERT_TRUE(store.WriteText("k", "2"));
+  // Bytes only the store's content holds: a re-read would lose them.
+  store.SetAllText("[s]\r\nk=2\r\nmine=1");
+  ASSERT_TRUE(store.WriteText("k", "3"));
+  EXPECT_EQ(Disk(), "[s]\r\nk=3\r\nmine=1");
+  ExpectMirror(store);
+}
+
+// A FIFO would block the start for ever and /dev/zero would be read until
+// memory runs out; both count as a file that cannot be opened.
+TEST_F(StoreTest, SpecialFileInPlaceOfTheSettingsIsNotOpened) {
+  ASSERT_EQ(mkfifo(Path("fifo.ini").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero.ini").c_str()), 0);
+  for (const char* name : {"fifo.ini", "zero.ini"}) {
+    SCOPED_TRACE(name);
+    TestStore store;
+    EXPECT_FALSE(store.SetFile(Path(name)));
+    store.SetSection("s");
+    EXPECT_EQ(store.ReadText("k", "default"), "default");
+    store.WriteText("k", "1");
+    EXPECT_EQ(store.ReadText("k"), "1");  // kept for the session
+  }
+}
+
+// Builds the settings text with the two values given; everything else is
+// fixed, so a damaged byte anywhere shows.
+std::string SettingsWith(const std::string& work, const std::string& rest, const std::string& tail) {
+  return "[基本设置]\r\n工作时间=" + work + "\r\n休息时间=" + rest + "\r\n界面色系=1\r\n[其他]\r\n" + tail;
+}
+
+// Writes the two minute values in a loop, as typing into the boxes does,
+// until it is killed at a random moment; each time the file must hold the
+// settings before or after one write, every key once, the rest untouched.
+void KillWhileWriting(const std::string& path, const std::string& tail, int rounds) {
+  const std::vector<std::string> values = {"52", "5", "45", "120", "7"};
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> delayMicros(0, 8000);
+  {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << SettingsWith("52", "52", tail);
+  }
+  for (int round = 0; round < rounds; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ConfigModule store;
+      if (!store.SetFile(path)) _exit(3);
+      store.SetSection("基本设置");
+      for (unsigned i = 0;; ++i) {
+        store.WriteText(i % 2 ? "工作时间" : "休息时间", values[i % values.size()]);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer could not open the file";
+    Bytes bytes = ReadWholeFile(path);
+    std::string disk(bytes.begin(), bytes.end());
+    bool whole = false;
+    for (const std::string& work : values) {
+      for (const std::string& rest : values) whole = whole || disk == SettingsWith(work, rest, tail);
+    }
+    ASSERT_TRUE(whole) << "round " << round << ": damaged file of " << disk.size() << " bytes";
+  }
+}
+
+TEST_F(StoreTest, AKillDuringWritesLeavesAWholeFile) {
+  KillWhileWriting(Path(), "", 200);
+  std::string megabyte;
+  for (int i = 0; megabyte.size() < (1 << 20); ++i) megabyte += "键" + std::to_string(i) + "=中文文本的值\r\n";
+  KillWhileWriting(Path(), megabyte, 200);
+}
+
+}  // namespace
