@@ -1,7 +1,8 @@
-// WriteKey into an existing key of a small and of a 1 MB INI file: time per
-// write and bytes written to the file per write. An edit moves only the
-// file's tail after the value, so the bytes follow the tail's size, not the
-// file's. Prints figures; asserts nothing.
+// WriteKey into an existing key of the program's own settings file, of a
+// small and of a 1 MB INI file: time per write and bytes written per write.
+// An edit writes the whole content beside the file and renames it into
+// place (so a kill never leaves half an edit), so the bytes follow the
+// file's size, not where the key stands. Prints figures; asserts nothing.
 #include <unistd.h>
 
 #include <chrono>
@@ -33,7 +34,7 @@ std::string MakeIni(int keys, int valueSize) {
 }
 
 void Measure(const char* label, const std::string& path, const std::string& content, const std::string& key,
-             int writes) {
+             int writes, const std::string& section = "s") {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
   ConfigModule store;
   if (!store.SetFile(path)) {
@@ -46,7 +47,7 @@ void Measure(const char* label, const std::string& path, const std::string& cont
   long long tail = lineEnd == std::string::npos ? 0 : static_cast<long long>(text.size() - lineEnd);
   long long before = BytesWrittenByProcess();
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < writes; ++i) store.WriteKey("s", key, i % 2 ? "12345" : "54321");
+  for (int i = 0; i < writes; ++i) store.WriteKey(section, key, i % 2 ? "12345" : "54321");
   auto elapsed = std::chrono::steady_clock::now() - start;
   long long written = BytesWrittenByProcess() - before;
   double micros = std::chrono::duration<double, std::micro>(elapsed).count() / writes;
@@ -60,7 +61,12 @@ int main() {
   char dir[] = "/tmp/korvinta-bench-XXXXXX";
   if (!mkdtemp(dir)) return 1;
   std::string ini = std::string(dir) + "/bench.ini";
+  // What the program itself keeps, with every setting written once.
+  const std::string own =
+      "[基本设置]\r\n软件主旨不再提示=真\r\n界面色系=1\r\n工作时间=52\r\n休息时间=17\r\n工作结束提示=真\r\n"
+      "休息结束提示=真\r\n开始休息时自动关屏=假\r\n开始工作时缩到托盘=假\r\n工作结束铃音=\r\n休息结束铃音=";
   const std::string small = MakeIni(10, 8);
+  Measure("Korvinta.ini, work minutes", ini, own, "工作时间", 2000, "基本设置");
   const std::string large = MakeIni(16000, 60);  // about 1 MB
   Measure("10 keys, first key", ini, small, "key0", 2000);
   Measure("10 keys, last key", ini, small, "key9", 2000);
