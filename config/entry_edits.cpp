@@ -1,25 +1,18 @@
 // Deleting a section or a key line, renaming a section or a key, and how an
 // edit of the content reaches the open file.
 #include "config/config_module.h"
+#include "config/line_ends.h"
 #include "platform/runtime/data_files.h"
 #include "platform/runtime/text_ops.h"
-
-namespace {
-
-const Bytes kLineBreak = {'\r', '\n'};
-
-}  // namespace
 
 int ConfigModule::SectionEnd(int h) {
   int length = buffer.GetLength();
   int next = FindNextHeader(h, length);
   if (next != -1) return next - 1;
-  // A header line that ends the content without a CR LF is no complete
+  // A header line that ends the content without a line end is no complete
   // header line, yet it names a section: the deleted section ends before it.
-  int last = buffer.FindLast({'\r', '\n', '['});
-  if (last > h && buffer.Find(kLineBreak, last + 2) == -1 && buffer.GetBytes(length, 1) == Bytes{']'}) {
-    return last + 1;
-  }
+  int lf = buffer.FindLast({'\n', '['});
+  if (lf > h && buffer.Find({'\n'}, lf + 1) == -1 && buffer.GetBytes(length, 1) == Bytes{']'}) return lf;
   return length;
 }
 
@@ -35,13 +28,12 @@ ConfigResult ConfigModule::DeleteEntryNow(const std::string& section, const std:
   int first = h;
   int last = SectionEnd(h);
   if (!key.empty()) {
-    // The key line with the CR LF in front of it, so the line above stays whole.
-    int k = buffer.Find(RawBytesOf("\r\n" + key + "="), h);
-    if (k == -1) return ConfigResult::KeyNotFound;
-    int lineBreak = buffer.Find(kLineBreak, k + 2);
-    int e = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
+    // The key line with the line end in front of it, so the line above stays whole.
+    int lf = buffer.Find(RawBytesOf("\n" + key + "="), h);
+    if (lf == -1) return ConfigResult::KeyNotFound;
+    int e = LineLast(buffer, lf + 1);
     if (e > last) return ConfigResult::KeyNotFound;
-    first = k;
+    first = LineEndStart(buffer, lf);
     last = e;
   }
   ReplaceMirrored(first, last - first + 1, {});
@@ -75,9 +67,9 @@ ConfigResult ConfigModule::RenameKeyNow(const std::string& section, const std::s
   int h = FindSectionHeader(section, start, true);
   if (h == -1) return ConfigResult::SectionNotFound;
   int a = h + TextByteCount("[" + section + "]");
-  int k = buffer.Find(RawBytesOf("\r\n" + key + "="), a);
+  int k = buffer.Find(RawBytesOf("\n" + key + "="), a);
   if (k == -1) return ConfigResult::KeyNotFound;
-  k += 2;
+  k += 1;
   if (FindNextHeader(a, k - 1) != -1) return ConfigResult::KeyNotFound;  // in a later section
   int count = buffer.Find({'='}, k) - k;
   ReplaceMirrored(k, count, RawBytesOf(newKey));

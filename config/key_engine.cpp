@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/config_module.h"
+#include "config/line_ends.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/data_files.h"
 #include "platform/runtime/message_box.h"
@@ -27,7 +28,7 @@ int ConfigModule::FindSectionHeader(const std::string& name, int& start, bool di
     if (dispatch) DispatchWaitingMessages();
     int h = buffer.Find(header, start);
     if (h == -1) return -1;
-    if (h == 1 || (h >= 3 && buffer.GetBytes(h - 2, 2) == kLineBreak)) return h;
+    if (StartsLine(buffer, h)) return h;
     start = h + 1;
   }
 }
@@ -36,13 +37,16 @@ int ConfigModule::FindNextHeader(int from, int limit) {
   if (from == -1) return -1;
   int a = from;
   for (;;) {
-    a = buffer.Find({'\r', '\n', '['}, a);
-    if (a == -1 || a >= limit) return -1;
-    a += 2;
-    int c = buffer.Find({']', '\r', '\n'}, a);
+    int lf = buffer.Find({'\n', '['}, a);
+    if (lf == -1) return -1;
+    a = lf + 1;  // the "["
+    int begin = LineEndStart(buffer, lf);
+    if (begin < from) continue;  // a CR LF that began before from
+    if (begin >= limit) return -1;
+    int c = FindBeforeLineEnd(buffer, {']'}, a);
     if (c > limit) return -1;
     if (c == -1) continue;
-    int lineBreak = buffer.Find(kLineBreak, a);
+    int lineBreak = buffer.Find({'\n'}, a);
     if (lineBreak == -1 || lineBreak > c) return a;  // "[" and "]" on one line
   }
 }
@@ -55,7 +59,8 @@ ConfigResult ConfigModule::WriteKey(const std::string& section, const std::strin
 
 ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::string& key, const std::string& value) {
   const Bytes header = Join("[", section, "]");
-  const Bytes keyLine = Join("\r\n", key, "=");
+  const Bytes keyLine = Join("\r\n", key, "=");  // a new line gets CR LF
+  const Bytes keyAfterLineEnd = Join("\n", key, "=");
   int appends = 0;
   int start = 0;
   for (;;) {
@@ -73,16 +78,14 @@ ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::st
       return ConfigResult::Failed;
     }
     int headerEnd = h + static_cast<int>(header.size()) - 1;
-    int k = buffer.Find(keyLine, headerEnd);
+    int k = buffer.Find(keyAfterLineEnd, headerEnd);
     if (k != -1) {
-      k += 2;
+      k += 1;
       if (FindNextHeader(headerEnd + 1, k - 1) != -1) k = -1;  // beyond the section
     }
     if (k != -1) {
       int first = k + TextByteCount(key) + 1;
-      int lineBreak = buffer.Find(kLineBreak, first);
-      int last = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
-      int count = last - first + 1;
+      int count = LineLast(buffer, first) - first + 1;
       ReplaceMirrored(first, count, RawBytesOf(value));
       return ConfigResult::Done;
     }
@@ -97,13 +100,12 @@ std::string ConfigModule::ReadKey(const std::string& section, const std::string&
   int h = FindSectionHeader(section, start, true);
   if (h == -1) return defaultText;
   int headerEnd = h + TextByteCount(section) + 1;
-  int k = buffer.Find(Join("\r\n", key, "="), headerEnd);
+  int k = buffer.Find(Join("\n", key, "="), headerEnd);
   if (k == -1) return defaultText;
-  k += 2;
+  k += 1;
   if (FindNextHeader(headerEnd + 1, k - 1) != -1) return defaultText;
   int first = k + TextByteCount(key) + 1;
-  int lineBreak = buffer.Find(kLineBreak, first);
-  int last = lineBreak == -1 ? buffer.GetLength() : lineBreak - 1;
+  int last = LineLast(buffer, first);
   if (last < first && emptyIsMissing) return defaultText;
   return FormatValueAsText(buffer.GetBytes(first, last - first + 1));
 }

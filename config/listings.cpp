@@ -2,15 +2,13 @@
 // line by line; ListSectionsWithKey and ListKeysWithValue search the content
 // and walk up from each find to the header above it.
 #include "config/config_module.h"
+#include "config/line_ends.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/data_files.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/text_ops.h"
 
 namespace {
-
-const Bytes kLineBreak = {'\r', '\n'};
-const Bytes kHeaderEnd = {']', '\r', '\n'};
 
 // Calls onLine for every line of the open file until it returns false. The
 // listing keeps a read position of its own, so a handler that runs in between
@@ -86,7 +84,7 @@ int ConfigModule::ListKeys(std::vector<std::string>& keys, const std::string& ke
 
 int ConfigModule::ListSectionsWithKey(const std::string& key, std::vector<std::string>& names) {
   names.clear();
-  const Bytes pattern = RawBytesOf("\r\n" + key + "=");
+  const Bytes pattern = RawBytesOf("\n" + key + "=");
   int searchFrom = 1;
   int previous = -1;  // the occurrence handled before
   for (;;) {
@@ -94,19 +92,17 @@ int ConfigModule::ListSectionsWithKey(const std::string& key, std::vector<std::s
     int m = buffer.Find(pattern, searchFrom);
     if (m == -1) break;
     // Walk up to the header line above the occurrence.
-    for (int walk = m + 2;;) {
-      int c = buffer.FindLast(kHeaderEnd, walk);
+    for (int walk = m + 1;;) {
+      int c = FindLastBeforeLineEnd(buffer, {']'}, walk);
       if (c == -1) break;
       if (previous != -1 && c < previous) break;  // same section as the one before
       int b = buffer.FindLast({'['}, c - 1);
-      int lineBreak = b == -1 ? -1 : buffer.FindLast(kLineBreak, c - 1);
+      int lineBreak = b == -1 ? -1 : buffer.FindLast({'\n'}, c - 1);
       if (b == -1 || lineBreak > b) {
         walk = c - 1;  // this "]" closes no header
         continue;
       }
-      if (b == 1 || (b >= 3 && buffer.GetBytes(b - 2, 2) == kLineBreak)) {
-        names.push_back(FormatValueAsText(buffer.GetBytes(b + 1, c - b - 1)));
-      }
+      if (StartsLine(buffer, b)) names.push_back(FormatValueAsText(buffer.GetBytes(b + 1, c - b - 1)));
       break;
     }
     previous = m;
@@ -118,23 +114,24 @@ int ConfigModule::ListSectionsWithKey(const std::string& key, std::vector<std::s
 int ConfigModule::ListKeysWithValue(const std::string& value, std::vector<std::string>& keys,
                                     const std::string& section) {
   keys.clear();
-  const Bytes pattern = RawBytesOf(value.empty() ? std::string("=\r\n") : "=" + value);
+  // An empty value is an "=" that a line end follows.
+  const Bytes pattern = RawBytesOf("=" + value);
   const Bytes wanted = RawBytesOf(section);
   int searchFrom = 1;
   for (;;) {
     DispatchWaitingMessages();
-    int m = buffer.Find(pattern, searchFrom);
+    int m = value.empty() ? FindBeforeLineEnd(buffer, pattern, searchFrom) : buffer.Find(pattern, searchFrom);
     if (m == -1) break;
     searchFrom = m + 1;
-    int lineBreak = buffer.FindLast(kLineBreak, m - 1);
-    int lineStart = lineBreak == -1 ? 1 : lineBreak + 2;
+    int lineBreak = buffer.FindLast({'\n'}, m - 1);
+    int lineStart = lineBreak == -1 ? 1 : lineBreak + 1;
     if (!section.empty()) {
-      // The nearest "[" ... "]" CR LF above on one line names the section;
-      // no line-start test is made here.
+      // The nearest "[" ... "]" and a line end above on one line names the
+      // section; no line-start test is made here.
       bool inSection = false;
       for (int walk = lineStart;;) {
         DispatchWaitingMessages();
-        int c = buffer.FindLast(kHeaderEnd, walk);
+        int c = FindLastBeforeLineEnd(buffer, {']'}, walk);
         if (c == -1) break;
         int b = buffer.FindLast({'['}, c - 1);
         if (b == -1) {
@@ -148,7 +145,7 @@ int ConfigModule::ListKeysWithValue(const std::string& value, std::vector<std::s
         }
         RapidBinary candidate;
         candidate.Append(name);
-        if (candidate.Find(kLineBreak) == -1) break;
+        if (candidate.Find({'\n'}) == -1) break;
         walk = c - 1;
       }
       if (!inSection) continue;

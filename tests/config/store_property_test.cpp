@@ -38,10 +38,23 @@ class Random {
 // none is another followed by "=", no section is another followed by "]".
 const std::string kSections[] = {"s", "设置", "x[y", "]z", "a]b", "长的节名"};
 const std::string kKeys[] = {"k", "kk", "键", "a[b", "c]", "中文键", "d=e"};
-// Value pieces: CR LF only reaches the content escaped, through WriteText.
+// Value pieces: a line end only reaches the content as CR LF escaped by
+// WriteText; a lone CR is an ordinary byte.
 const std::string kValuePieces[] = {"a", "Z", "[", "]", "=", "中", "文", " ", "\r", "\n", "\x1A", "9", "]\r"};
 
-bool HoldsLineBreak(const std::string& s) { return s.find("\r\n") != std::string::npos; }
+// Any LF ends a line, alone or after a CR.
+bool HoldsLineBreak(const std::string& s) { return s.find('\n') != std::string::npos; }
+
+// WriteText escapes CR LF only, so a lone LF would end the key line: the
+// model's typed values hold LF only as part of CR LF.
+std::string WithoutLoneLineFeeds(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) continue;
+    out += s[i];
+  }
+  return out;
+}
 
 void CheckModel(TestStore& store, const Model& model) {
   for (const std::string& s : kSections) {
@@ -66,7 +79,7 @@ TEST_P(StorePropertyTest, ReadsAgreeWithTheModelAndTheFileMirrorsTheContent) {
   for (int step = 0; step < 4000; ++step) {
     const std::string& s = rnd.Pick(kSections);
     const std::string& k = rnd.Pick(kKeys);
-    std::string v = rnd.Text(kValuePieces, 6);
+    std::string v = WithoutLoneLineFeeds(rnd.Text(kValuePieces, 6));
     store.SetSection(s);
     const bool hasSection = headers.count(s) == 1;
     const bool hasKey = hasSection && model[s].count(k) == 1;

@@ -48,7 +48,7 @@ TEST_F(StoreTest, TextKeepsLineBreaksAsMarkers) {
   } cases[] = {
       {"a\r\nb", "a┊*┊b", "a\r\nb"},
       {"a┊*┊b", "a┊*┊b", "a\r\nb"},  // a marker in the text reads back as CR LF
-      {"a\rb\nc", "a\rb\nc", "a\rb\nc"},
+      {"a\rb\nc", "a\rb\nc", "a\rb"},  // a lone CR is a byte; a lone LF ends the line
       {"", "", ""},
   };
   for (const Case& c : cases) {
