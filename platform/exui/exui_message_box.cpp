@@ -1,21 +1,27 @@
 // The skinned message box: a frameless dialog in the window skin's accent,
 // with a picture, the text, one button per caption and a close box. Its own
 // loop (QDialog::exec) keeps timers and handlers running while it is open.
+// It is modal to the program's window only, not to the whole application: the
+// notification-area icon is a window of its own (in an XEmbed tray a widget
+// that Qt would block) and must keep taking clicks while a box is open.
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <mutex>
+#include <vector>
 
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
+#include "platform/runtime/control_kind.h"
 #include "platform/runtime/gbk_qt.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/picture.h"
@@ -28,6 +34,49 @@ std::mutex hookMutex;
 SkinnedBoxHook installedHook;
 
 constexpr int kTitleBand = 28;
+
+// Boxes open now, the innermost last (UI thread).
+std::vector<QDialog*> openBoxes;
+
+// The window a new box holds: the innermost open box, so a box opened from
+// another's loop holds that one too; else the program's window, the active
+// one before one shown before a hidden one. Null when there is none.
+QWindow* OwnerWindow() {
+    if (!openBoxes.empty()) return openBoxes.back()->windowHandle();
+    std::vector<WindowId> windows;
+    {
+        std::lock_guard<std::mutex> lock(ModelMutex());
+        for (const auto& [id, loaded] : LoadedWindowsLocked())
+            if (!loaded.destroying) windows.push_back(id);
+    }
+    QWindow* shown = nullptr;
+    QWindow* hidden = nullptr;
+    for (WindowId id : windows) {
+        QWidget* widget = WidgetOf(ControlRef{id, 0});
+        if (!widget || !widget->windowHandle()) continue;
+        if (widget == QApplication::activeWindow()) return widget->windowHandle();
+        QWindow*& slot = widget->isVisible() ? shown : hidden;
+        if (!slot) slot = widget->windowHandle();
+    }
+    return shown ? shown : hidden;
+}
+
+// Makes the box modal to owner alone (without an owner it stays modal to the
+// whole application).
+void HoldWindow(QDialog& box, QWindow* owner) {
+    box.setWindowModality(Qt::WindowModal);
+    box.winId();
+    box.windowHandle()->setTransientParent(owner);
+    // As an owned window goes with its owner, the box closes unanswered when
+    // the window it holds is destroyed.
+    QObject::connect(owner, &QObject::destroyed, &box, [&box] { box.done(0); }, Qt::QueuedConnection);
+    // The window it holds hands the keyboard on to the box: the tray shows and
+    // focuses the program's window while a box may be open.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &box,
+                     [&box, held = QPointer<QWindow>(owner)](QWindow* focus) {
+                         if (focus != nullptr && focus == held) box.activateWindow();
+                     });
+}
 
 // The accent of the program's window that is shown, or the default.
 QColor ProgramAccent() {
@@ -188,11 +237,15 @@ std::int32_t exui_gaojixinxikuangEX_qitamingling(const std::string& text, const 
     if (hook) return hook(request);
     if (!QApplication::instance() || !IsUiThread()) return 0;
     SkinnedBox box(request);
+    if (QWindow* owner = OwnerWindow()) HoldWindow(box, owner);
     box.adjustSize();
     // Centred over the program's window when one is shown, else on the screen.
     QWidget* over = QApplication::activeWindow();
     QRect area = over ? over->frameGeometry()
                       : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
     if (area.isValid()) box.move(area.center() - box.rect().center());
-    return box.exec();
+    openBoxes.push_back(&box);
+    const int answer = box.exec();
+    openBoxes.pop_back();
+    return answer;
 }
