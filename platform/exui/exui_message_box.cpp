@@ -38,22 +38,29 @@ constexpr int kTitleBand = 28;
 // Boxes open now, the innermost last (UI thread).
 std::vector<QDialog*> openBoxes;
 
+// The program's windows that are loaded and not being destroyed, as Qt shows
+// them (UI thread).
+std::vector<QWidget*> ProgramWindows() {
+    std::vector<WindowId> ids;
+    {
+        std::lock_guard<std::mutex> lock(ModelMutex());
+        for (const auto& [id, loaded] : LoadedWindowsLocked())
+            if (!loaded.destroying) ids.push_back(id);
+    }
+    std::vector<QWidget*> windows;
+    for (WindowId id : ids)
+        if (QWidget* widget = WidgetOf(ControlRef{id, 0}); widget && widget->windowHandle()) windows.push_back(widget);
+    return windows;
+}
+
 // The window a new box holds: the innermost open box, so a box opened from
 // another's loop holds that one too; else the program's window, the active
 // one before one shown before a hidden one. Null when there is none.
 QWindow* OwnerWindow() {
     if (!openBoxes.empty()) return openBoxes.back()->windowHandle();
-    std::vector<WindowId> windows;
-    {
-        std::lock_guard<std::mutex> lock(ModelMutex());
-        for (const auto& [id, loaded] : LoadedWindowsLocked())
-            if (!loaded.destroying) windows.push_back(id);
-    }
     QWindow* shown = nullptr;
     QWindow* hidden = nullptr;
-    for (WindowId id : windows) {
-        QWidget* widget = WidgetOf(ControlRef{id, 0});
-        if (!widget || !widget->windowHandle()) continue;
+    for (QWidget* widget : ProgramWindows()) {
         if (widget == QApplication::activeWindow()) return widget->windowHandle();
         QWindow*& slot = widget->isVisible() ? shown : hidden;
         if (!slot) slot = widget->windowHandle();
@@ -68,8 +75,14 @@ void HoldWindow(QDialog& box, QWindow* owner) {
     box.winId();
     box.windowHandle()->setTransientParent(owner);
     // As an owned window goes with its owner, the box closes unanswered when
-    // the window it holds is destroyed.
-    QObject::connect(owner, &QObject::destroyed, &box, [&box] { box.done(0); }, Qt::QueuedConnection);
+    // the window it holds goes: a box that closes, or a program window that
+    // is destroyed (the tray only hides and shows the program's window).
+    QObject::connect(owner, &QWindow::visibleChanged, &box, [&box, owner](bool visible) {
+        if (visible) return;
+        for (QWidget* window : ProgramWindows())
+            if (window->windowHandle() == owner) return;
+        QMetaObject::invokeMethod(&box, [&box] { box.done(0); }, Qt::QueuedConnection);
+    });
     // The window it holds hands the keyboard on to the box: the tray shows and
     // focuses the program's window while a box may be open.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &box,
