@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/runtime/idle_release.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/native_icon.h"
 #include "platform/runtime/window_model.h"
@@ -53,7 +54,7 @@ HICON IconOfWindow(HWND window) {
 
 void StopTimer(QTimer* timer) {
     timer->stop();
-    timer->deleteLater();  // it may be the timer whose procedure is running
+    ReleaseWhenIdle(timer);  // it may be the timer whose procedure is running
 }
 
 }  // namespace
@@ -111,7 +112,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     WNDPROC procedure = GetWindowLongA(window, GWL_WNDPROC);
-    return procedure ? procedure(window, message, wParam, lParam) : 0;
+    if (!procedure) return 0;
+    ProgramCodeScope running;
+    return procedure(window, message, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,6 +157,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT intervalMs, TIMERPROC procedure
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setTimerType(intervalMs < 50 ? Qt::PreciseTimer : Qt::CoarseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        ProgramCodeScope running;
         if (procedure) procedure(window, WM_TIMER, id, TickNow());
     });
     timer->start(static_cast<int>(intervalMs));

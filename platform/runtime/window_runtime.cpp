@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/embedded_resources.h"
 #include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/idle_release.h"
 #include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/message_loop.h"
@@ -111,6 +113,7 @@ int RunProgram(int argc, char** argv, int (*startup)()) {
     }
     for (WindowId id : left) DestroyWindowNow(id);
     quitPending = false;
+    ReleaseIdleObjectsNow();  // the loop has ended: nothing stands in them now
     RunExitRoutineOnce();
     return result;
 }
@@ -276,7 +279,10 @@ void RunMessageLoop() {
     QEventLoop loop;
     QEventLoop* outer = messageLoop;
     messageLoop = &loop;
+    // Inside exec the thread's loop level is one more than now.
+    if (!outer) SetOutermostLoopLevel(QThread::currentThread()->loopLevel() + 1);
     loop.exec();
+    if (!outer) SetOutermostLoopLevel(0);
     messageLoop = outer;
     quitPending = false;
 }
@@ -349,6 +355,7 @@ bool RaiseControlEvent(ControlRef ref, std::int32_t event) {
     }
     EventHandler handler = FindHandler(name);
     if (!handler) return false;
+    ProgramCodeScope running;
     handler();
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/idle_release.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/window_model.h"
 
@@ -194,7 +195,11 @@ void DestroyWindowViews(WindowId window) {
     WindowWidget* top = it->second.top;
     allViews.erase(it);
     top->hide();
-    top->deleteLater();
+    // A handler of this window, or the event that called it, may still be on
+    // the stack (the window closed while the handler waited): the widgets stay
+    // until nothing can stand in them. deleteLater would not do: asked for
+    // inside a nested dispatch, it frees them at the next shallower one.
+    ReleaseWhenIdle(top);
 }
 
 void ApplyRecordToView(ControlRef ref) {
