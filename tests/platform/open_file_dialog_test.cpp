@@ -2,6 +2,7 @@
 #include "platform/shell/open_file_dialog.h"
 
 #include "platform/runtime/control_kind.h"
+#include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
 
@@ -204,6 +205,7 @@ TEST_F(OpenFileDialogTest, RealDialogIsModalToItsOwnerAndReturnsTheChoice) {
     });
     const bool chosen = GetOpenFileNameA(&ofn_);
     UnloadWindow(901);
+    DispatchWaitingMessages();  // gone before the next test loads a window 901
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(shownParent, ownerWidget);
