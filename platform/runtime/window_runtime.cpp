@@ -134,7 +134,10 @@ void InitialiseRuntime() {
     }
 }
 
-void RegisterExitRoutine(ExitRoutine routine) { exitRoutine = routine; }
+void RegisterExitRoutine(ExitRoutine routine) {
+    exitRoutine = routine;
+    exitRoutineRan = false;  // the new one has not run yet
+}
 
 void FatalRuntimeError(const std::string& text) {
     ShowMessageBox(text, 0x10, "错误");

@@ -80,7 +80,8 @@ void InitialiseRuntime();
 
 using ExitRoutine = void (*)();
 // The one exit routine (a later call replaces it); RunProgram runs it once at
-// a normal end, after the windows are gone. It never runs after a fatal error.
+// a normal end, after the windows are gone and their widgets freed. It never
+// runs after a fatal error.
 void RegisterExitRoutine(ExitRoutine routine);
 
 // The fatal-error path: a box titled "错误" with the text, then the process

@@ -144,6 +144,7 @@ void ExitRoutineThatMustNotRun() { _exit(3); }
 }  // namespace
 
 TEST(WindowLifecycleTest, ExitRoutineRunsOnceAtTheNormalEnd) {
+    exitRoutineRuns = 0;
     EnsureUiApplication();
     InstallExui();
     SetResourceSource(TestResource, TestResourceNames);
