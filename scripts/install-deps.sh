@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libsdl2-mixer-dev libpng-dev zlib1g-dev libx11-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
-  xvfb xauth xdotool x11-utils openbox trayer imagemagick
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick gdb
 )
 
 missing=()

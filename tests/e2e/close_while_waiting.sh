@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# End to end: the window closed while a handler still waits inside it. A right
+# click on a ringtone button shows "默认" for a second and lets messages run
+# meanwhile; the window is closed within that second by Alt+F4, by the skin's
+# close button, and by "是的" in the exit box of the notification-area icon.
+# Each time the program ends as a close always does: exit code 0 and the exit
+# routine run once (counted by a breakpoint in gdb).
+# Usage: tests/e2e/close_while_waiting.sh path/to/korvinta
+set -euo pipefail
+
+if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
+  exe=$(readlink -f "$1")
+  export KORVINTA_E2E_DISPLAY_UP=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$exe"
+fi
+
+exe=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$exe" "$work/korvinta"
+ini="$work/Korvinta.ini"
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy
+# Sanitizer builds: report memory errors, not the leaks of the libraries below.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/gdb.txt" ] && tail -n 40 "$work/gdb.txt" >&2; exit 1; }
+
+openbox >/dev/null 2>&1 &
+pids+=($!)
+trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+cat >"$work/count-exit.gdb" <<'EOF'
+set pagination off
+set confirm off
+handle SIGPIPE nostop noprint pass
+break ProgramShutdown
+commands
+silent
+printf "exit routine ran\n"
+continue
+end
+run
+printf "exit code %d\n", $_exitcode
+EOF
+
+width_of() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{print $2}'; }
+height_of() { xwininfo -id "$1" 2>/dev/null | awk '/Height:/{print $2}'; }
+# The main window once it has grown (the tray icon shares its name).
+main_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Korvinta$' 2>/dev/null); do
+    [ "$(width_of "$w")" -gt 100 ] && [ "$(height_of "$w")" = 507 ] && { echo "$w"; return; }
+  done
+  true
+}
+# The middle of the icon docked in the tray, as "x y".
+icon_point() {
+  local w width
+  for w in $(xdotool search --class '^korvinta$' 2>/dev/null); do
+    width=$(width_of "$w")
+    if [ -n "$width" ] && [ "$width" -lt 64 ] && [ "$width" -gt 4 ] && xwininfo -id "$w" | grep -q IsViewable; then
+      xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x+8, y+8}'
+      return
+    fi
+  done
+  true
+}
+exit_box() { xdotool search --onlyvisible --name '^信息 :$' 2>/dev/null | head -n 1; }
+wait_for() {  # wait_for <what> <command>: up to 20 s for the command to print something
+  local what=$1 i
+  for ((i = 0; i < 200; i++)); do
+    [ -n "$($2)" ] && return 0
+    kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "no $what within 20 s"
+}
+
+# Panel positions (window coordinates): the settings switch, the two ringtone
+# buttons, and the skin's close button.
+switch_x=683 switch_y=467
+work_ringtone_x=365 work_ringtone_y=421
+rest_ringtone_x=365 rest_ringtone_y=453
+close_x=711 close_y=14
+
+# Starts the program (introduction off, so the window grows at once) under
+# gdb, opens the settings panel; leaves the window id in $window.
+start_with_panel() {
+  printf '[基本设置]\r\n软件主旨不再提示=真' | iconv -f UTF-8 -t CP936 >"$ini"
+  (cd "$work" && exec gdb -q -batch -x count-exit.gdb ./korvinta) >"$work/gdb.txt" 2>&1 &
+  program=$!
+  pids+=("$program")
+  wait_for "main window" main_window
+  window=$(main_window)
+  sleep 0.5
+  xdotool mousemove --window "$window" $switch_x $switch_y click 1
+  sleep 0.5
+}
+
+# Waits for the program's end; checks the exit code, the exit routine and
+# that the reset ran (its key is stored empty).
+expect_normal_end() {
+  local how=$1 key=$2 i
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program" 2>/dev/null && fail "$how: the program did not end within 30 s"
+  wait "$program" || true
+  grep -q 'received signal' "$work/gdb.txt" && fail "$how: $(grep 'received signal' "$work/gdb.txt")"
+  grep -qx 'exit code 0' "$work/gdb.txt" || fail "$how: no normal end with exit code 0"
+  [ "$(grep -cx 'exit routine ran' "$work/gdb.txt")" = 1 ] || fail "$how: the exit routine did not run exactly once"
+  iconv -f CP936 -t UTF-8 <"$ini" | tr -d '\r' | grep -qx "$key=" || fail "$how: the reset did not store $key empty"
+  echo "$how: exit code 0, exit routine once"
+}
+
+# Alt+F4 right after the right click.
+start_with_panel
+xdotool mousemove --window "$window" $work_ringtone_x $work_ringtone_y click 3
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+expect_normal_end "Alt+F4 during the reset" 工作结束铃音
+
+# The skin's close button right after the right click.
+start_with_panel
+xdotool mousemove --window "$window" $rest_ringtone_x $rest_ringtone_y click 3
+xdotool mousemove --window "$window" $close_x $close_y click 1
+expect_normal_end "close button during the reset" 休息结束铃音
+
+# The tray icon's exit box, opened inside the wait, answered "是的" (Return):
+# the unload then runs inside the rest of the wait.
+start_with_panel
+wait_for "tray icon" icon_point
+read -r icon_x icon_y <<<"$(icon_point)"
+xdotool mousemove --window "$window" $work_ringtone_x $work_ringtone_y click 3
+xdotool mousemove "$icon_x" "$icon_y" click 3
+wait_for "exit box" exit_box
+xdotool windowactivate --sync "$(exit_box)" key --clearmodifiers Return
+expect_normal_end "tray exit during the reset" 工作结束铃音
+echo "PASS"
