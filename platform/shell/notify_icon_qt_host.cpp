@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/idle_release.h"
 #include "platform/runtime/native_icon_qt.h"
 
 namespace {
@@ -102,8 +103,9 @@ public:
         const auto it = icons_.find(key);
         if (it == icons_.end()) return;
         it->second.tray->hide();
-        // It may be the one whose signal is being handled right now.
-        it->second.tray->deleteLater();
+        // It may be the one whose signal is being handled right now, and the
+        // removal may come from deeper inside that handler's own dispatch.
+        ReleaseWhenIdle(it->second.tray);
         icons_.erase(it);
     }
 
