@@ -54,7 +54,11 @@ std::string ConfigModule::StoredText(const std::string& key, const std::string& 
 }
 
 bool ConfigModule::WriteText(const std::string& key, const std::string& value) {
-  return StoreText(key, ReplaceInText(value, kLineBreak, kStoredLineBreak));
+  const std::string stored = ReplaceInText(value, kLineBreak, kStoredLineBreak);
+  // A lone LF would end the key line early: the text would read back cut
+  // and the rest could stand as keys or headers of its own.
+  if (storage != RegistryStorage && stored.find('\n') != std::string::npos) return false;
+  return StoreText(key, stored);
 }
 
 std::string ConfigModule::ReadText(const std::string& key, const std::string& defaultText) {

@@ -48,7 +48,7 @@ TEST_F(StoreTest, TextKeepsLineBreaksAsMarkers) {
   } cases[] = {
       {"a\r\nb", "a┊*┊b", "a\r\nb"},
       {"a┊*┊b", "a┊*┊b", "a\r\nb"},  // a marker in the text reads back as CR LF
-      {"a\rb\nc", "a\rb\nc", "a\rb"},  // a lone CR is a byte; a lone LF ends the line
+      {"a\rb", "a\rb", "a\rb"},  // a lone CR is a byte
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -58,6 +58,20 @@ TEST_F(StoreTest, TextKeepsLineBreaksAsMarkers) {
     EXPECT_TRUE(store.WriteText("k", c.written));
     EXPECT_EQ(store.Content(), "[s]\r\nk=" + c.stored);
     EXPECT_EQ(store.ReadText("k", "x"), c.read);
+  }
+}
+
+// A lone LF ends a line, so a text holding one (a file name may) cannot be a
+// key line's value: written, it would read back cut and could add lines of
+// its own. It is refused and the stored value stays.
+TEST_F(StoreTest, TextWithALoneLineFeedIsRefused) {
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=old");
+  store.SetSection("s");
+  for (const char* text : {"a\nb", "/music/x\n[s]\r\nk=1.mp3", "\n"}) {
+    EXPECT_FALSE(store.WriteText("k", text));
+    EXPECT_EQ(Disk(), "[s]\r\nk=old");
+    EXPECT_EQ(store.ReadText("k"), "old");
   }
 }
 
