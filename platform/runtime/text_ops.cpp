@@ -4,12 +4,18 @@
 
 namespace {
 
+bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsDigitByte(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+
 // Length of the character that begins at i: 2 for a GBK lead byte followed by
-// a trail byte, else 1.
+// a trail byte, 4 for a GB18030 four-byte sequence (lead, digit, lead, digit:
+// file names hold them for characters GBK lacks), else 1.
 std::size_t CharLength(const std::string& text, std::size_t i) {
-  auto lead = static_cast<unsigned char>(text[i]);
-  if (lead < 0x81 || lead > 0xFE || i + 1 >= text.size()) return 1;
-  auto trail = static_cast<unsigned char>(text[i + 1]);
+  auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (!IsLead(byteAt(i)) || i + 1 >= text.size()) return 1;
+  const unsigned char trail = byteAt(i + 1);
+  if (IsDigitByte(trail))
+    return i + 3 < text.size() && IsLead(byteAt(i + 2)) && IsDigitByte(byteAt(i + 3)) ? 4 : 1;
   return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
 }
 

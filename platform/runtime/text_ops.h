@@ -1,7 +1,8 @@
 #pragma once
 // Operations on GBK texts. Lengths and positions count bytes, positions are
-// 1-based and -1 means not found. A match never begins on the second byte of
-// a double-byte character; case folding covers ASCII letters only.
+// 1-based and -1 means not found. A match never begins inside a double-byte
+// character, nor inside a GB18030 four-byte one (paths hold them); case
+// folding covers ASCII letters only.
 #include <string>
 #include <vector>
 

@@ -42,12 +42,12 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 std::string NativeFileName(const std::string& path) {
   std::string out;
-  return Recode("UTF-8", "CP936", path, out) ? out : path;
+  return Recode("UTF-8", "GB18030", path, out) ? out : path;
 }
 
 std::string TextFromNativeFileName(const std::string& nativePath) {
   std::string out;
-  return Recode("CP936", "UTF-8", nativePath, out) ? out : nativePath;
+  return Recode("GB18030", "UTF-8", nativePath, out) ? out : nativePath;
 }
 
 int OpenRegularFile(const std::string& nativePath, int flags, unsigned mode) {

@@ -1,14 +1,18 @@
 #pragma once
 // Whole-file operations, directories and the current directory. Every path is
-// a GBK text; it becomes UTF-8 only when it reaches the system.
+// a program text in GB18030 (GBK's superset: the same bytes wherever GBK has
+// the character, and a form for every other one); it becomes UTF-8 only when it
+// reaches the system.
 #include <string>
 
 #include "platform/runtime/rapid_binary.h"
 
-// The system's (UTF-8) form of a GBK path; a path that is not valid GBK is
-// passed on as its raw bytes.
+// The one conversion of file names between the program and the system: every
+// path that crosses goes through these two. The system's (UTF-8) form of a
+// program path; a path that is not valid GB18030 is passed on as its raw bytes.
 std::string NativeFileName(const std::string& path);
-// The GBK form of a system (UTF-8) path; raw bytes when it has no GBK form.
+// The program's (GB18030) form of a system path; raw bytes when it is not
+// valid UTF-8. Any UTF-8 name has a form, so no folder is unreachable.
 std::string TextFromNativeFileName(const std::string& nativePath);
 
 // Opens an existing or new regular file (open(2) flags and mode; O_CLOEXEC is

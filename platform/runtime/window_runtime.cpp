@@ -25,6 +25,7 @@
 #include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/message_loop.h"
+#include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_model.h"
 
@@ -120,9 +121,7 @@ int RunProgram(int argc, char** argv, int (*startup)()) {
 
 void InitialiseRuntime() {
     EnsureUiApplication();
-    std::string dir = ExecutableDirectory();
-    QByteArray native = GbkToQString(dir).toUtf8();
-    if (!native.isEmpty() && chdir(native.constData()) != 0) {
+    if (!SetWorkingDirectory(ExecutableDirectory())) {
         // The program then works in the directory it was started from.
     }
     for (const std::string& name : ResourceNames()) {
@@ -152,7 +151,7 @@ std::string ExecutableDirectory() {
     std::string path(buffer, static_cast<std::size_t>(n));
     std::size_t slash = path.rfind('/');
     path = slash == 0 ? "/" : path.substr(0, slash);
-    return QStringToGbk(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    return TextFromNativeFileName(path);
 }
 
 // ---- Windows ----

@@ -88,7 +88,8 @@ void RegisterExitRoutine(ExitRoutine routine);
 // ends with exit code -1 (status 255); the exit routine does not run.
 [[noreturn]] void FatalRuntimeError(const std::string& text);
 
-// The program file's directory, without a trailing "/".
+// The program file's directory, without a trailing "/", as a program path
+// (see NativeFileName).
 std::string ExecutableDirectory();
 
 // ---- Windows ----

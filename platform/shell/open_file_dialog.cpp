@@ -1,6 +1,5 @@
 #include "platform/shell/open_file_dialog.h"
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_runtime.h"
 
 namespace {
@@ -21,23 +21,13 @@ namespace {
 std::mutex hookMutex;
 OpenFileDialogHook dialogHook;
 
-// Whole-text conversion; nothing when a character has no form in the target.
-std::optional<std::string> ConvertText(const std::string& text, const char* from, const char* to) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out(text.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 QString FromGbk(const char* text) { return text ? GbkToQString(text) : QString(); }
+
+// Paths cross as file names, not as display texts.
+QString FromProgramPath(const char* path) {
+    return path && *path ? QFile::decodeName(QByteArray::fromStdString(NativeFileName(path))) : QString();
+}
+std::string ToProgramPath(const QString& path) { return TextFromNativeFileName(QFile::encodeName(path).toStdString()); }
 
 // "Music\0*.mp3;*.wav\0\0" becomes {"Music (*.mp3 *.wav)"}. A Windows "*.*"
 // matches every file, names without a dot too, so it becomes "*".
@@ -66,7 +56,7 @@ QStringList NameFiltersOf(const char* filter) {
 // The folder to open in: the given folder, the folder of a given file (or of
 // a name that does not exist in an existing folder), else the current one.
 QString StartDirectoryOf(const char* initialDir) {
-    const QString given = FromGbk(initialDir);
+    const QString given = FromProgramPath(initialDir);
     if (!given.isEmpty()) {
         const QFileInfo info(given);
         if (info.isDir()) return info.absoluteFilePath();
@@ -118,20 +108,21 @@ bool GetOpenFileNameA(OpenFileNameA* ofn) {
     if (!chosen || chosen->isEmpty()) return false;
 
     const QString absolute = QFileInfo(*chosen).absoluteFilePath();
-    const std::optional<std::string> gbk = ConvertText(absolute.toStdString(), "UTF-8", "CP936");
-    if (!gbk || gbk->find('\0') != std::string::npos) return false;
+    const std::string path = ToProgramPath(absolute);
+    if (path.find('\0') != std::string::npos) return false;
     // The Windows call fails with its buffer too small; the caller gets nothing.
-    if (gbk->size() + 1 > ofn->nMaxFile) return false;
+    if (path.size() + 1 > ofn->nMaxFile) return false;
 
-    std::memcpy(ofn->lpstrFile, gbk->c_str(), gbk->size() + 1);
-    const std::size_t nameAt = gbk->rfind('/') + 1;  // the path is absolute
-    const std::size_t dotAt = gbk->rfind('.');
+    std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+    // "/" and "." are never part of a two- or four-byte character.
+    const std::size_t nameAt = path.rfind('/') + 1;  // the path is absolute
+    const std::size_t dotAt = path.rfind('.');
     ofn->nFileOffset = static_cast<std::uint16_t>(nameAt);
     // As Windows: no extension points at the zero, a name ending in "." gives 0.
-    std::size_t extensionAt = gbk->size();
-    if (dotAt != std::string::npos && dotAt >= nameAt) extensionAt = dotAt + 1 == gbk->size() ? 0 : dotAt + 1;
+    std::size_t extensionAt = path.size();
+    if (dotAt != std::string::npos && dotAt >= nameAt) extensionAt = dotAt + 1 == path.size() ? 0 : dotAt + 1;
     ofn->nFileExtension = static_cast<std::uint16_t>(extensionAt);
-    const std::string name = gbk->substr(nameAt);
+    const std::string name = path.substr(nameAt);
     if (ofn->lpstrFileTitle && name.size() + 1 <= ofn->nMaxFileTitle)
         std::memcpy(ofn->lpstrFileTitle, name.c_str(), name.size() + 1);
 

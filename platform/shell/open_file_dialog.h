@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the Win32 open-file call. The caller fills an OpenFileNameA the
 // way it would fill the 76-byte OPENFILENAME and calls GetOpenFileNameA, which
-// shows a modal Qt file dialog. Texts in the record are GBK; the dialog sees
-// UTF-8 and the chosen path comes back as GBK.
+// shows a modal Qt file dialog. Title and filter are GBK texts; the initial
+// folder and the chosen path are program paths (GB18030, see NativeFileName).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,9 +48,8 @@ struct OpenFileNameA {
 // Shows the dialog modal to hwndOwner and waits for it (a nested event loop,
 // so timers and handlers keep running). True when a path was chosen and
 // written to lpstrFile. False, lpstrFile untouched, when the dialog was
-// cancelled, the record is not of the 76-byte form, the path does not fit
-// nMaxFile with its zero, or the path cannot be written in GBK (a mangled
-// path would name another file). Call on the UI thread.
+// cancelled, the record is not of the 76-byte form, or the path does not fit
+// nMaxFile with its zero. Call on the UI thread.
 bool GetOpenFileNameA(OpenFileNameA* ofn);
 
 // What the dialog is asked to show, as Qt takes it.

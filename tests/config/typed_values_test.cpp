@@ -128,6 +128,10 @@ TEST_F(StoreTest, FileNamesSplitAtEitherSeparator) {
       {"D:\\x.y\\readme", "readme", "D:\\x.y"},
       {"D:\\Korvinta.ini", "Korvinta", "D:"},
       {"", "", ""},
+      // GB18030's four-byte characters (second and fourth bytes digits) stay whole.
+      {"/home/jörg/Straße.ini", "Straße", "/home/jörg"},
+      {"D:\\mañana\\한글.x", "한글", "D:\\mañana"},
+      {"/tmp/😀/中文", "中文", "/tmp/😀"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileBaseName(c.path), c.base) << c.path;
@@ -188,6 +192,31 @@ TEST_F(StoreTest, ByteValuesAreFilesInTheInibinFolder) {
   EXPECT_EQ(store.ReadBytes("列表", {7}), Bytes{7});
   EXPECT_EQ(store.Content(), "");
   ExpectMirror(store);
+}
+
+// A folder whose name GBK cannot hold: the store's file and its byte values
+// are made and found there.
+TEST_F(StoreTest, FileAndByteValuesInAFolderGbkCannotHold) {
+  const std::filesystem::path native = std::filesystem::path(dir_) / reinterpret_cast<const char*>(u8"jörg 한글");
+  std::filesystem::create_directory(native);
+  const std::string folder = TextFromNativeFileName(dir_) + "/jörg 한글";
+  {
+    TestStore store;
+    ASSERT_TRUE(store.SetFile(folder + "/Korvinta.ini"));
+    EXPECT_EQ(store.GetFilePath(), folder + "/Korvinta.ini");
+    store.SetSection("基本设置");
+    EXPECT_TRUE(store.WriteText("工作时间", "45"));
+    EXPECT_TRUE(store.WriteBytes("列表", {1, 2}));
+    ExpectMirror(store);
+  }
+  std::ifstream in(native / "Korvinta.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[基本设置]\r\n工作时间=45");
+  EXPECT_TRUE(std::filesystem::exists(native / "inibin"));
+  TestStore again;
+  ASSERT_TRUE(again.SetFile(folder + "/Korvinta.ini"));
+  again.SetSection("基本设置");
+  EXPECT_EQ(again.ReadText("工作时间", "52"), "45");
+  EXPECT_EQ(again.ReadBytes("列表"), (Bytes{1, 2}));
 }
 
 TEST_F(StoreTest, ByteValueNamesCannotLeaveTheInibinFolder) {

@@ -200,6 +200,61 @@ TEST_F(FilesTest, DirectoriesAndGbkNames) {
   EXPECT_FALSE(SetWorkingDirectory(""));
 }
 
+// The one file-name conversion: narrow literals here are the program's own
+// (GB18030) bytes, u8 literals the system's.
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+TEST(FileNames, ConvertBetweenGb18030AndUtf8BothWays) {
+  struct Case {
+    std::string program, native;
+  } cases[] = {
+      {"jörg", U8(u8"jörg")},
+      {"mañana", U8(u8"mañana")},
+      {"한글", U8(u8"한글")},
+      {"Straße", U8(u8"Straße")},
+      {"中文", U8(u8"中文")},
+      {"\U0001F600", U8(u8"\U0001F600")},
+      {"/tmp/jörg 한글/Korvinta.ini", U8(u8"/tmp/jörg 한글/Korvinta.ini")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextFromNativeFileName(c.native), c.program) << c.native;
+    EXPECT_EQ(NativeFileName(c.program), c.native) << c.native;
+  }
+  // GBK characters keep their GBK bytes; the others take GB18030's four-byte form.
+  EXPECT_EQ(TextFromNativeFileName(U8(u8"中文")), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(TextFromNativeFileName(U8(u8"ö")), "\x81\x30\x8B\x32");
+  EXPECT_EQ(TextFromNativeFileName(U8(u8"\U0001F600")), "\x94\x39\xFC\x36");
+  // A name that is not valid UTF-8 passes as its bytes, and back.
+  EXPECT_EQ(TextFromNativeFileName("a\xFF"), "a\xFF");
+  EXPECT_EQ(NativeFileName("a\xFF"), "a\xFF");
+}
+
+// Every file operation of the runtime reaches a folder whose name GBK cannot hold.
+TEST_F(FilesTest, FilesInAFolderGbkCannotHold) {
+  const std::string folder = TextFromNativeFileName(dir_) + "/jörg 한글";
+  const std::filesystem::path native = std::filesystem::path(dir_) / U8(u8"jörg 한글");
+  ASSERT_TRUE(MakeDirectory(folder));
+  EXPECT_TRUE(std::filesystem::is_directory(native));
+  EXPECT_TRUE(WriteWholeFile(folder + "/Straße.ini", B("whole")));
+  EXPECT_EQ(ReadWholeFile(folder + "/Straße.ini"), B("whole"));
+  std::ifstream in(native / U8(u8"Straße.ini"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "whole");
+
+  int f = OpenDataFile(folder + "/mañana.ini", ModeReadWriteCreate, DenyWrite);
+  ASSERT_NE(f, 0);
+  WriteAtFilePosition(f, B("data"));
+  CloseDataFile(f);
+  EXPECT_EQ(ReadWholeFile(folder + "/mañana.ini"), B("data"));
+  EXPECT_TRUE(std::filesystem::exists(native / U8(u8"mañana.ini")));
+
+  const std::string old = GetWorkingDirectory();
+  ASSERT_TRUE(SetWorkingDirectory(folder));
+  EXPECT_EQ(std::filesystem::current_path(), native);
+  EXPECT_EQ(GetWorkingDirectory(), folder);
+  EXPECT_EQ(ReadWholeFile("Straße.ini"), B("whole"));
+  EXPECT_TRUE(SetWorkingDirectory(old));
+}
+
 }  // namespace
 
 // A FIFO would block the open and /dev/zero would be read until memory runs

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/message_loop.h"
+#include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
 
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -140,7 +143,40 @@ TEST_F(OpenFileDialogTest, ChosenPathComesBackAsGbkAndItsFolderBecomesCurrent) {
     EXPECT_EQ(CurrentDirectory(), (folder_ / u8"铃音").string());
 }
 
-TEST_F(OpenFileDialogTest, NoPathWhenCancelledTooLongOrNotGbk) {
+// Any name the file system holds comes back, in GB18030 where GBK lacks a
+// character, and names the file again through the runtime's conversion.
+TEST_F(OpenFileDialogTest, ChosenPathGbkCannotHoldComesBackAsGb18030) {
+    struct Case {
+        const char16_t* name;
+        const char* expected;  // the program's bytes (GB18030 literals)
+    } cases[] = {
+        {u"jörg 한글/Straße.mp3", "jörg 한글/Straße.mp3"},
+        {u"mañana/\U0001F600.mp3", "mañana/\U0001F600.mp3"},
+        {u"e\u0301.mp3", "e\u0301.mp3"},
+        {u"中文/铃音.mp3", "中文/铃音.mp3"},
+    };
+    for (const Case& c : cases) {
+        std::fill(fileBuffer_.begin(), fileBuffer_.end(), '\0');
+        const QString chosen = QString::fromStdString(folder_.string()) + u'/' + Q(c.name);
+        QDir().mkpath(QFileInfo(chosen).absolutePath());
+        ASSERT_TRUE(Call(chosen)) << c.expected;
+        const std::string path = folder_.string() + "/" + c.expected;
+        EXPECT_EQ(std::string(fileBuffer_.data()), path);
+        EXPECT_EQ(NativeFileName(path), chosen.toStdString());
+        const std::string name = path.substr(path.rfind('/') + 1);
+        EXPECT_EQ(std::string(titleBuffer_.data()), name);
+        EXPECT_EQ(ofn_.nFileOffset, path.size() - name.size());
+        EXPECT_EQ(ofn_.nFileExtension, path.size() - 3);
+        EXPECT_EQ(CurrentDirectory(), QFileInfo(chosen).absolutePath().toStdString());
+        // The stored path opens its folder the next time.
+        ofn_.lpstrInitialDir = path.c_str();
+        Call(std::nullopt);
+        EXPECT_EQ(request_.directory, QFileInfo(chosen).absolutePath());
+        ofn_.lpstrInitialDir = nullptr;
+    }
+}
+
+TEST_F(OpenFileDialogTest, NoPathWhenCancelledOrTooLong) {
     fs::current_path(folder_);
     const std::string base = folder_.string() + "/";
     // 511 bytes fit the 512-byte buffer with their zero; 512 do not.
@@ -153,8 +189,6 @@ TEST_F(OpenFileDialogTest, NoPathWhenCancelledTooLongOrNotGbk) {
     const Case cases[] = {
         {std::nullopt, false},
         {QString::fromStdString(tooLong), false},
-        {QString::fromStdString(base) + Q(u"\U0001F600.mp3"), false},  // no GBK form
-        {QString::fromStdString(base) + Q(u"e\u0301.mp3"), false},
         {QString::fromStdString(fits), true},
     };
     for (const Case& c : cases) {

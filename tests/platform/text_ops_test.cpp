@@ -71,4 +71,22 @@ TEST(TextOpsTest, SlicesAndPieces) {
   EXPECT_EQ(RawBytesOf("a\r"), (Bytes{'a', '\r'}));
 }
 
+// Program paths hold GB18030's four-byte sequences (lead, digit, lead, digit)
+// for characters GBK lacks: "ö" is 81 30 8B 32. A search or a split never
+// begins inside one, so its digits are never taken for the text's own.
+TEST(TextOpsTest, FourByteSequencesStayWhole) {
+  const std::string o = "ö";
+  ASSERT_EQ(o, "\x81\x30\x8B\x32");
+  EXPECT_EQ(FindInText("j" + o + "rg0", "0"), 8);
+  EXPECT_EQ(FindInTextBackward("0j" + o + "rg", "0"), 1);
+  EXPECT_EQ(FindInText(o, "\x30\x8B"), -1);
+  EXPECT_EQ(ReplaceInText("2" + o + "2", "2", "x"), "x" + o + "x");
+  EXPECT_EQ(SplitAtSeparator("/tmp/jörg/😀.mp3", "/"), (std::vector<std::string>{"", "tmp", "jörg", "😀.mp3"}));
+  EXPECT_EQ(SplitAtSeparator("a" + o + "b", "0"), (std::vector<std::string>{"a" + o + "b"}));
+  EXPECT_EQ(FindInTextBackward("D:\\한글\\Straße", "\\"), 12);
+  // A lead byte before a digit that starts no four-byte sequence is one byte.
+  EXPECT_EQ(FindInText("\x81" "0x", "0"), 2);
+  EXPECT_EQ(FindInText("\x81\x30\x8B", "0"), 2);
+}
+
 }  // namespace

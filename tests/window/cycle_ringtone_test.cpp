@@ -85,9 +85,12 @@ TEST_F(CycleRingtone, BuiltInRestEndRingtoneIsWrittenWholeAndPlaysFiveTimes) {
 TEST_F(CycleRingtone, AChosenPathPlaysOnceWhereItLies) {
     const std::string mp3 = folder_ + "/我的铃声.mp3";
     const std::string text = folder_ + "/notes.txt";
+    const std::string foreign = folder_ + "/jörg 한글";  // a folder GBK cannot hold
     ASSERT_TRUE(WriteWholeFile(mp3, BuiltInData("DefaultRestEndRingtone.mp3")));
     ASSERT_TRUE(WriteWholeFile(text, Bytes{'h', 'i'}));
-    for (const std::string& chosen : {mp3, text, folder_}) {
+    ASSERT_TRUE(MakeDirectory(foreign));
+    ASSERT_TRUE(WriteWholeFile(foreign + "/Straße.mp3", BuiltInData("DefaultRestEndRingtone.mp3")));
+    for (const std::string& chosen : {mp3, text, folder_, foreign + "/Straße.mp3"}) {
         for (bool workEnd : {true, false}) {
             Set(workEnd ? 按钮EX工作结束铃音 : 按钮EX休息结束铃音, CommonProperty::Tag, chosen);
             EXPECT_EQ(RingAt(workEnd), SoundLog{"mp3:1:" + chosen}) << chosen;

@@ -222,6 +222,22 @@ TEST_P(SettingsRingtone, AChosenFileIsStoredAndOpensItsFolderNextTime) {
     EXPECT_EQ(requests_[1].directory.toStdString(), songs.string());
 }
 
+TEST_P(SettingsRingtone, AFileInAFolderGbkCannotHoldIsStoredAndOpensItsFolderNextTime) {
+    const RingtoneButton& r = GetParam();
+    Start();
+    const std::filesystem::path songs = folder_ / reinterpret_cast<const char*>(u8"jörg 한글");
+    std::filesystem::create_directories(songs);
+    Answer(QString::fromStdString(songs.string()) + Q(u"/Straße \U0001F600.mp3"));
+    Click(r.button);
+    const std::string chosen = folder_.string() + "/jörg 한글/Straße 😀.mp3";  // GB18030 literal
+    EXPECT_EQ(Text(r.button, CommonProperty::Tag), chosen);
+    EXPECT_EQ(IniBytes(), Ini(std::string(r.key) + "=" + chosen));
+    Answer(std::nullopt);
+    Click(r.button);
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].directory.toStdString(), songs.string());
+}
+
 TEST_P(SettingsRingtone, ACancelledDialogChangesNothingAndTheCurrentDirectoryComesBack) {
     const RingtoneButton& r = GetParam();
     Start(Ini(std::string(r.key) + "=/music/a.mp3"));
