@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/tick_clock.h"
+#include "platform/runtime/whole_files.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ namespace {
 std::mutex soundMutex;
 SoundRecorder recorder;
 
-enum class Device { Untried, Open, Unavailable };
-Device device = Device::Untried;
+enum class Device { Closed, Open };
+Device device = Device::Closed;
 std::vector<Mix_Chunk*> channelChunks;  // the chunk each channel was given
 Mix_Music* music = nullptr;
 
@@ -74,11 +74,11 @@ struct IdleWatcher {
 } idleWatcher;
 
 // Opened on first use only, so a program that never sounds never touches audio.
-// A device that cannot be opened is not tried again.
+// A device that cannot be opened is tried again by the next sound, not before:
+// the audio server may start only after the program, at login.
 bool EnsureDevice() {
   lastBusyTick = GetTickCountMs();
-  if (device != Device::Untried) return device == Device::Open;
-  device = Device::Unavailable;
+  if (device == Device::Open) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_MP3);
@@ -125,21 +125,6 @@ void HaltAll() {
   if (device != Device::Open) return;
   Mix_HaltChannel(-1);
   FreeFinishedChunks();
-}
-
-// The UTF-8 form of a GBK path; raw bytes when it is not valid GBK.
-std::string Utf8Path(const std::string& gbk) {
-  iconv_t cd = iconv_open("UTF-8", "CP936");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
-  std::string out(gbk.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(gbk.data());
-  size_t inLeft = gbk.size(), outLeft = out.size();
-  char* outPtr = out.data();
-  const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (result == static_cast<size_t>(-1)) return gbk;
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 // Length in bytes of the MPEG audio frame whose header is h, 0 when h is none.
@@ -219,7 +204,7 @@ void StartMp3Playback(int count, const std::string& path) {
     return;
   }
   HaltMusic();
-  const std::string nativePath = Utf8Path(path);
+  const std::string nativePath = NativeFileName(path);
   if (path.empty() || !LooksLikeMpegAudio(nativePath) || !EnsureDevice()) return;
   SDL_RWops* rw = SDL_RWFromFile(nativePath.c_str(), "rb");
   music = rw ? Mix_LoadMUSType_RW(rw, MUS_MP3, 1) : nullptr;
@@ -257,7 +242,7 @@ void CloseDeviceLocked() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   channelChunks.clear();
-  device = Device::Untried;
+  device = Device::Closed;
 }
 
 }  // namespace

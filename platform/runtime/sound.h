@@ -1,7 +1,8 @@
 #pragma once
 // Sound playback: WAV data from memory and MP3 files, on SDL2_mixer. Every
 // call returns at once and may come from any thread. Without an audio device,
-// or with data it cannot play, nothing plays and nothing is reported.
+// or with data it cannot play, nothing plays and nothing is reported; a device
+// that could not be opened is tried again by the next sound.
 #include <functional>
 #include <string>
 
@@ -11,8 +12,9 @@
 // and the MP3. The data is copied; the caller may free it at once.
 void PlayWavData(const Bytes& data);
 
-// Stops the MP3 that is playing, then plays the MP3 file at path (GBK) count
-// times in a row (below 1: once). A file that is missing, a directory or not
+// Stops the MP3 that is playing, then plays the MP3 file at path count
+// times in a row (below 1: once). The path is a program path (see
+// NativeFileName). A file that is missing, a directory or not
 // MPEG audio plays nothing.
 void StartMp3Playback(int count, const std::string& path);
 
@@ -27,7 +29,7 @@ void CloseSoundDevice();
 struct SoundRequest {
   enum Kind { Wav, Mp3, StopAll } kind;
   Bytes wavData;        // Wav: the data given
-  std::string mp3Path;  // Mp3: the path given (GBK)
+  std::string mp3Path;  // Mp3: the path given (a program path)
   int count = 0;        // Mp3: the count given
 };
 

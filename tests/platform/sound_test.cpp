@@ -195,6 +195,19 @@ TEST_F(DiskAudioTest, DeviceClosesWhenIdleAndTheNextSoundOpensIt) {
   SetTickClock({});
 }
 
+// The audio server may come up only after the program: a device that cannot be
+// opened is tried again by the next sound.
+TEST_F(DiskAudioTest, AFailedOpenIsTriedAgainByTheNextSound) {
+  setenv("SDL_DISKAUDIOFILE", (dir_ / "missing" / "device.raw").c_str(), 1);  // cannot be opened
+  PlayWavData(SineWav(0.1, 440));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(fs::exists(output_));
+  setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+  StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  ASSERT_TRUE(BecomesLoud(0));
+  ExpectStopSilences();
+}
+
 TEST(Sound, WithoutADeviceEverythingIsSilent) {
   CloseSoundDevice();
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
