@@ -143,6 +143,14 @@ TEST_F(DiskAudioTest, Mp3WithGbkPathReachesTheDeviceAndStopSilencesIt) {
   ExpectStopSilences();
 }
 
+TEST_F(DiskAudioTest, Mp3InAFolderGbkCannotHoldReachesTheDevice) {
+  fs::create_directories(dir_ / reinterpret_cast<const char*>(u8"jörg 한글"));
+  WriteFile(fs::path(reinterpret_cast<const char*>(u8"jörg 한글")) / "ring.mp3", BuiltInData("DefaultWorkEndRingtone.mp3"));
+  StartMp3Playback(1, dir_.string() + "/jörg 한글/ring.mp3");  // the program's (GB18030) form
+  ASSERT_TRUE(BecomesLoud(0));
+  ExpectStopSilences();
+}
+
 TEST_F(DiskAudioTest, Mp3PlaysCountTimesInARow) {
   const std::string path = WriteFile("rest.mp3", BuiltInData("DefaultRestEndRingtone.mp3"));
   StartMp3Playback(2, path);
