@@ -101,6 +101,18 @@ bool SameFileUnchanged(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// The path made absolute against today's working directory: the file is
+// checked and replaced by this path later, when the working directory may
+// have moved (the open-file dialog changes it).
+std::string AbsolutePath(const std::string& nativePath) {
+  if (nativePath.empty() || nativePath[0] == '/') return nativePath;
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return nativePath;
+  std::string absolute = std::string(cwd) + "/" + nativePath;
+  std::free(cwd);
+  return absolute;
+}
+
 // Where a replacement of the file is written before it is renamed into place:
 // beside the file the path leads to (through a symlink), so the rename stays
 // on one file system and keeps the link.
@@ -155,7 +167,7 @@ int OpenDataFile(const std::string& path, int mode, int sharing) {
   }
   auto f = std::make_unique<DataFile>();
   f->fd = fd;
-  f->nativePath = native;
+  f->nativePath = AbsolutePath(native);
   f->lockKind = lockKind;
   Remember(*f);
   std::lock_guard<std::mutex> lock(filesMutex);

@@ -345,6 +345,19 @@ TEST_F(FilesTest, CurrentUntilSomeoneElseChangesTheFile) {
     EXPECT_EQ(DataFileIsCurrent(f), c.current);
     CloseDataFile(f);
   }
+  // A file opened by a relative path stays the same file when the working
+  // directory moves.
+  Put("t.ini", "abc");
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  int relative = OpenDataFile("t.ini", ModeReadWriteCreate, DenyWrite);
+  std::filesystem::current_path("/");
+  EXPECT_TRUE(DataFileIsCurrent(relative));
+  EXPECT_TRUE(ReplaceDataFileContent(relative, B("moved")));
+  EXPECT_EQ(ReadWholeFile(Path("t.ini")), B("moved"));
+  CloseDataFile(relative);
+  std::filesystem::current_path(before);
+
   int memory = CreateMemoryFile();
   EXPECT_TRUE(DataFileIsCurrent(memory));
   EXPECT_TRUE(ReplaceDataFileContent(memory, B("m")));
