@@ -213,11 +213,13 @@ TEST_F(OpenFileDialogTest, OnlyTheSeventySixByteRecordIsAccepted) {
 
 TEST_F(OpenFileDialogTest, RealDialogIsModalToItsOwnerAndReturnsTheChoice) {
     EnsureUiApplication();
-    ASSERT_TRUE(LoadWindowDescriptions("window 901 DialogOwner caption=\"Owner\" pos=10,10,200,100\n"));
-    ASSERT_TRUE(InstantiateWindow(901));
-    QWidget* ownerWidget = WidgetOf(ControlRef{901, 0});
+    // An id of its own: the shared test window (901) may be loaded by the next
+    // test while this one is still being destroyed.
+    ASSERT_TRUE(LoadWindowDescriptions("window 941 DialogOwner caption=\"Owner\" pos=10,10,200,100\n"));
+    ASSERT_TRUE(InstantiateWindow(941));
+    QWidget* ownerWidget = WidgetOf(ControlRef{941, 0});
     ASSERT_NE(ownerWidget, nullptr);
-    ofn_.hwndOwner = NativeHandleOf(901);
+    ofn_.hwndOwner = NativeHandleOf(941);
     const std::string songs = (folder_ / "songs").string();
     ofn_.lpstrInitialDir = songs.c_str();
     ofn_.lpstrTitle = "选择铃音";
@@ -238,8 +240,8 @@ TEST_F(OpenFileDialogTest, RealDialogIsModalToItsOwnerAndReturnsTheChoice) {
         static_cast<QDialog*>(shown)->accept();
     });
     const bool chosen = GetOpenFileNameA(&ofn_);
-    UnloadWindow(901);
-    DispatchWaitingMessages();  // gone before the next test loads a window 901
+    UnloadWindow(941);
+    DispatchWaitingMessages();  // gone before the next test loads a window
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(shownParent, ownerWidget);
