@@ -133,8 +133,12 @@ TEST_F(TypewriterTest, NewTextWaitsForTheRunningOneThenTypesFromTheStart) {
     WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
     int firstTypedStep = 0;
     onStep = [&](int step) {
-        if (step == 1) EXPECT_EQ(typewriterActive.load(), 0);
-        if (step <= 10) EXPECT_EQ(TipText(), "old");
+        if (step == 1) {
+            EXPECT_EQ(typewriterActive.load(), 0);
+        }
+        if (step <= 10) {
+            EXPECT_EQ(TipText(), "old");
+        }
         if (step == 7) typewriterBusy.store(0);  // the running call stops
         if (firstTypedStep == 0 && TipText() == "x") firstTypedStep = step;
     };
