@@ -7,35 +7,18 @@
 # routine run once (counted by a breakpoint in gdb).
 # Usage: tests/e2e/close_while_waiting.sh path/to/korvinta
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+run_under_xvfb "$@"
 
-if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
-  exe=$(readlink -f "$1")
-  export KORVINTA_E2E_DISPLAY_UP=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$exe"
-fi
-
-exe=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$exe" "$work/korvinta"
-ini="$work/Korvinta.ini"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy
+new_work_folder
+install_program "$work"
 # Sanitizer builds: report memory errors, not the leaks of the libraries below.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+fail_log="$work/gdb.txt"
+wait_seconds=20
 
-fail() { echo "FAIL: $*" >&2; [ -f "$work/gdb.txt" ] && tail -n 40 "$work/gdb.txt" >&2; exit 1; }
-
-openbox >/dev/null 2>&1 &
-pids+=($!)
-trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
+start_trayer
 sleep 1
 
 cat >"$work/count-exit.gdb" <<'EOF'
@@ -52,8 +35,6 @@ run
 printf "exit code %d\n", $_exitcode
 EOF
 
-width_of() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{print $2}'; }
-height_of() { xwininfo -id "$1" 2>/dev/null | awk '/Height:/{print $2}'; }
 # The main window once it has grown (the tray icon shares its name).
 main_window() {
   local w
@@ -62,28 +43,7 @@ main_window() {
   done
   true
 }
-# The middle of the icon docked in the tray, as "x y".
-icon_point() {
-  local w width
-  for w in $(xdotool search --class '^korvinta$' 2>/dev/null); do
-    width=$(width_of "$w")
-    if [ -n "$width" ] && [ "$width" -lt 64 ] && [ "$width" -gt 4 ] && xwininfo -id "$w" | grep -q IsViewable; then
-      xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x+8, y+8}'
-      return
-    fi
-  done
-  true
-}
 exit_box() { xdotool search --onlyvisible --name '^信息 :$' 2>/dev/null | head -n 1; }
-wait_for() {  # wait_for <what> <command>: up to 20 s for the command to print something
-  local what=$1 i
-  for ((i = 0; i < 200; i++)); do
-    [ -n "$($2)" ] && return 0
-    kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "no $what within 20 s"
-}
 
 # Panel positions (window coordinates): the settings switch, the two ringtone
 # buttons, and the skin's close button.
@@ -95,7 +55,7 @@ close_x=711 close_y=14
 # Starts the program (introduction off, so the window grows at once) under
 # gdb, opens the settings panel; leaves the window id in $window.
 start_with_panel() {
-  printf '[基本设置]\r\n软件主旨不再提示=真' | iconv -f UTF-8 -t CP936 >"$ini"
+  gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
   (cd "$work" && exec gdb -q -batch -x count-exit.gdb ./korvinta) >"$work/gdb.txt" 2>&1 &
   program=$!
   pids+=("$program")
@@ -109,17 +69,13 @@ start_with_panel() {
 # Waits for the program's end; checks the exit code, the exit routine and
 # that the reset ran (its key is stored empty).
 expect_normal_end() {
-  local how=$1 key=$2 i
-  for ((i = 0; i < 300; i++)); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program" 2>/dev/null && fail "$how: the program did not end within 30 s"
-  wait "$program" || true
+  local how=$1 key=$2
+  wait_for_end 30
+  [ -n "$code" ] || fail "$how: the program did not end within 30 s"
   grep -q 'received signal' "$work/gdb.txt" && fail "$how: $(grep 'received signal' "$work/gdb.txt")"
   grep -qx 'exit code 0' "$work/gdb.txt" || fail "$how: no normal end with exit code 0"
   [ "$(grep -cx 'exit routine ran' "$work/gdb.txt")" = 1 ] || fail "$how: the exit routine did not run exactly once"
-  iconv -f CP936 -t UTF-8 <"$ini" | tr -d '\r' | grep -qx "$key=" || fail "$how: the reset did not store $key empty"
+  ini_text | grep -qx "$key=" || fail "$how: the reset did not store $key empty"
   echo "$how: exit code 0, exit routine once"
 }
 

@@ -3,35 +3,15 @@
 # reads and writes "Korvinta.ini" there and writes its built-in ringtone there.
 # Argument 1: the built korvinta. Runs itself again inside xvfb-run.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+run_under_xvfb "$@"
 
-if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
-  exe=$(readlink -f "$1")
-  export KORVINTA_E2E_DISPLAY_UP=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$exe"
-fi
-
-exe=$1
 ringtone_source="$(cd "$(dirname "$0")/../.." && pwd)/resources/data/DefaultWorkEndRingtone.mp3"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+new_work_folder
 folder="$work/jörg 한글"
 mkdir "$folder"
-cp "$exe" "$folder/korvinta"
-ini="$folder/Korvinta.ini"
+install_program "$folder"
 ringtone="$folder/$(printf '工作结束提示铃音.mp3')"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# The settings file, read as GBK, shown in UTF-8.
-ini_text() { iconv -f CP936 -t UTF-8 "$ini" | tr -d '\r'; }
 
 # Waits up to three seconds for the settings file to hold the line $1.
 expect_line() {
@@ -44,28 +24,17 @@ expect_line() {
   fail "$2"
 }
 
-height_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p'; }
-
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
-
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 sleep 1
 
 # A setting stored before the start: the introduction is skipped only when the
 # program reads the file in its own folder.
-printf '[基本设置]\r\n软件主旨不再提示=真' | iconv -f UTF-8 -t CP936 >"$ini"
+gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
 
 # Started from another folder: the program works in its own.
-(cd "$work" && exec "$folder/korvinta") &
-program=$!
-pids+=("$program")
-window=$(xdotool search --sync --onlyvisible --name '^Korvinta$' | head -n 1)
-for ((i = 0; i < 100; i++)); do
-  [ "$(height_of "$window")" = 507 ] && break
-  sleep 0.1
-done
-[ "$(height_of "$window")" = 507 ] || fail "the settings file in the folder was not read (no grow at once)"
+start_program "$work"
+window=$(first_window)
+wait_for_height "$window" 10 507 || fail "the settings file in the folder was not read (no grow at once)"
 sleep 0.5
 
 # Work minutes 0 through the settings panel: stored at once.
@@ -85,10 +54,7 @@ for ((i = 0; i < 100; i++)); do
 done
 cmp "$ringtone" "$ringtone_source" || fail "the built-in ringtone was not written beside the program"
 
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-status=0
-wait "$program" || status=$?
-[ "$status" = 0 ] || fail "the program ended with status $status"
+close_program
 
 expect_line '工作时间=0' "the setting is not in the file after the end"
 expect_line '软件主旨不再提示=真' "the stored setting was lost"

@@ -5,50 +5,15 @@
 # land in the file as it is then, keeping the outside edit whole.
 # Argument 1: the built korvinta. Runs itself again inside xvfb-run.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+run_under_xvfb "$@"
 
-if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
-  exe=$(readlink -f "$1")
-  export KORVINTA_E2E_DISPLAY_UP=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$exe"
-fi
+new_work_folder
+install_program "$work"
 
-exe=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$exe" "$work/korvinta"
-ini="$work/Korvinta.ini"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy
-
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 sleep 1
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-height_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p'; }
-gbk() { printf '%b' "$1" | iconv -f UTF-8 -t CP936; }
-
-expect_ini() {
-  local expected i
-  expected=$(mktemp)
-  gbk "$1" >"$expected"
-  for ((i = 0; i < 30; i++)); do
-    cmp -s "$expected" "$ini" && { rm -f "$expected"; return 0; }
-    sleep 0.1
-  done
-  echo "expected:" >&2; od -c "$expected" >&2
-  echo "found:" >&2; od -c "$ini" >&2 || true
-  rm -f "$expected"
-  fail "$2"
-}
-
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 type_minute() {
   click "$window" 683 467  # the settings switch
   click "$window" 167 421  # the work-minutes box
@@ -59,12 +24,9 @@ type_minute() {
 
 # The introduction is switched off, so the window grows at once.
 gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=45' >"$ini"
-(cd "$work" && exec ./korvinta) &
-program=$!
-pids+=("$program")
-window=$(xdotool search --sync --onlyvisible --name '^Korvinta$' | head -n 1)
-for _ in $(seq 50); do [ "$(height_of "$window")" = 507 ] && break; sleep 0.2; done
-[ "$(height_of "$window")" = 507 ] || fail "the window did not grow at once"
+start_program "$work"
+window=$(first_window)
+wait_for_height "$window" 10 507 || fail "the window did not grow at once"
 
 # An editor's save: a new file renamed over the one Korvinta holds open.
 gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=45\r\n[编辑器]\r\nextra=yes' >"$work/Korvinta.ini.new"
@@ -79,9 +41,6 @@ type_minute 7
 expect_ini '[编辑器]\r\nextra=yes\r\n[基本设置]\r\n工作时间=4567\r\n软件主旨不再提示=真' \
   "the change after a rewrite in place was written at a stale offset"
 
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-status=0
-wait "$program" || status=$?
-[ "$status" = 0 ] || fail "the program ended with status $status"
+close_program
 flock -n -x "$ini" true || fail "the settings file is still locked"
 echo "PASS"

@@ -3,70 +3,20 @@
 # to "Korvinta.ini" as they change and shown again after a restart.
 # Argument 1: the built korvinta. Runs itself again inside xvfb-run.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+run_under_xvfb "$@"
 
-if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
-  exe=$(readlink -f "$1")
-  export KORVINTA_E2E_DISPLAY_UP=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$exe"
-fi
+new_work_folder
+install_program "$work"
 
-exe=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$exe" "$work/korvinta"
-ini="$work/Korvinta.ini"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy
-
-# A window manager gives focus on click and turns Alt+F4 into a close request.
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 sleep 1
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-height_of() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p'; }
-
-# Waits up to $2 seconds for the window to be $3 pixels high.
-wait_for_height() {
-  local window=$1 seconds=$2 wanted=$3 i
-  for ((i = 0; i < seconds * 10; i++)); do
-    [ "$(height_of "$window")" = "$wanted" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The expected content of the INI file, given in UTF-8, compared as GBK bytes.
-expect_ini() {
-  local expected i
-  expected=$(mktemp)
-  printf '%b' "$1" | iconv -f UTF-8 -t CP936 >"$expected"
-  for ((i = 0; i < 30; i++)); do
-    cmp -s "$expected" "$ini" && { rm -f "$expected"; return 0; }
-    sleep 0.1
-  done
-  echo "expected:" >&2; od -c "$expected" >&2
-  echo "found:" >&2; od -c "$ini" >&2 || true
-  rm -f "$expected"
-  fail "$2"
-}
-
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
 # Starts the program, lets the introduction be typed and enters with
 # "进入使用！"; leaves the window id in $window and the pid in $program.
 start_and_enter() {
-  (cd "$work" && exec ./korvinta) &
-  program=$!
-  pids+=("$program")
-  window=$(xdotool search --sync --onlyvisible --name '^Korvinta$' | head -n 1)
+  start_program "$work"
+  window=$(first_window)
   [ "$(height_of "$window")" = 117 ] || fail "the window does not open at its design height"
   # The offer stays hidden while the introduction is typed (about nine seconds).
   click "$window" 662 88
@@ -80,13 +30,6 @@ start_and_enter() {
   done
   wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels"
   sleep 0.5
-}
-
-close_program() {
-  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  local status=0
-  wait "$program" || status=$?
-  [ "$status" = 0 ] || fail "the program ended with status $status"
 }
 
 # Panel positions (window coordinates): the settings switch, the middle of the

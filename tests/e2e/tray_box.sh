@@ -8,40 +8,31 @@
 # end the program: "是的" (Return) ends it with exit code 0.
 # Usage: tests/e2e/tray_box.sh path/to/korvinta
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+run_under_xvfb "$@"
 
-korvinta=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$korvinta" "$work/korvinta"
-export work
+new_work_folder
+install_program "$work"
+fail_log="$work/out.txt"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-set -euo pipefail
-fail() { echo "FAIL: $*" >&2; cat "$work/out.txt" >&2 || true; exit 1; }
-pids=()
-trap "kill \${pids[*]} 2>/dev/null || true" EXIT
-
-openbox >/dev/null 2>&1 & pids+=($!)
-trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
+start_trayer
 sleep 0.5
 
-cd /
-QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$work/korvinta" >"$work/out.txt" 2>&1 &
-pid=$!; pids+=($pid)
+start_program / >"$work/out.txt" 2>&1
 
-width_of() { xwininfo -id "$1" 2>/dev/null | awk "/Width:/{print \$2}"; }
-height_of() { xwininfo -id "$1" 2>/dev/null | awk "/Height:/{print \$2}"; }
 # The program windows shown with the title $1, read as UTF-8 (xdotool cannot
 # match the box title in this locale).
 shown_titled() {
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name "" 2>/dev/null); do
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$program" --name "" 2>/dev/null); do
     [ "$(xprop -id "$w" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && echo "$w"
   done
   true
 }
 # The main window when it is shown (the tray icon shares its title).
 main_window() {
+  local w
   for w in $(shown_titled Korvinta); do
     [ "$(width_of "$w")" -gt 100 ] && { echo "$w"; return; }
   done
@@ -49,38 +40,6 @@ main_window() {
 }
 boxes() { shown_titled "信息 :"; }
 box() { boxes | head -n1; }
-# The icon docked in the tray: the program window of tray-icon size.
-icon_window() {
-  for w in $(xdotool search --class "^korvinta\$" 2>/dev/null); do
-    local width; width=$(width_of "$w")
-    [ -n "$width" ] && [ "$width" -lt 64 ] && [ "$width" -gt 4 ] && xwininfo -id "$w" | grep -q "IsViewable" && { echo "$w"; return; }
-  done
-  true
-}
-wait_for() {  # wait_for <what> <command...>: up to 10 s for the command to print something
-  local what=$1; shift
-  for _ in $(seq 100); do
-    [ -n "$("$@")" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "no $what within 10 s"
-}
-wait_gone() {
-  for _ in $(seq 100); do
-    [ -z "$("$@")" ] && return 0
-    sleep 0.1
-  done
-  fail "$* still there after 10 s"
-}
-click_icon() {  # click_icon <xdotool click arguments...>
-  local w; w=$(icon_window)
-  [ -n "$w" ] || fail "no tray icon to click"
-  local x y
-  x=$(xwininfo -id "$w" | awk "/Absolute upper-left X/{print \$4}")
-  y=$(xwininfo -id "$w" | awk "/Absolute upper-left Y/{print \$4}")
-  xdotool mousemove $((x + 8)) $((y + 8)) click "$@"
-}
 # A left click hides the window, the next one shows it; the box stays open.
 toggle_twice() {
   click_icon 1
@@ -122,7 +81,7 @@ xdotool mousemove --window "$window" $(( $(width_of "$window") - 17 )) 14 click 
 sleep 0.6
 click_icon 1
 wait_gone main_window
-kill -0 "$pid" 2>/dev/null || fail "the close button ended the program while the box was open"
+kill -0 "$program" 2>/dev/null || fail "the close button ended the program while the box was open"
 [ "$(box_count)" -eq 1 ] || fail "the box went away"
 echo "close button with the box open: nothing"
 sleep 0.6
@@ -135,7 +94,7 @@ focused_box() { [ "$(xdotool getwindowfocus)" = "$(box)" ] && echo yes; true; }
 wait_for "the keyboard at the box" focused_box
 xdotool key Escape
 wait_gone box
-kill -0 "$pid" 2>/dev/null || fail "closing the exit box ended the program"
+kill -0 "$program" 2>/dev/null || fail "closing the exit box ended the program"
 echo "exit box closed: the program runs on"
 
 # The introduction, then the window grows to show the run button.
@@ -144,11 +103,7 @@ for _ in $(seq 60); do
   sleep 0.5
   [ "$(height_of "$window")" != 117 ] && break
 done
-for _ in $(seq 100); do
-  [ "$(height_of "$window")" = 507 ] && break
-  sleep 0.1
-done
-[ "$(height_of "$window")" = 507 ] || fail "the window did not grow to its full height"
+wait_for_height "$window" 10 507 || fail "the window did not grow to its full height"
 sleep 0.5
 
 # Start work, then ask to end it early.
@@ -168,21 +123,13 @@ done
 [ "$(box_count)" -eq 2 ] || fail "no exit box over the early-end box"
 exit_box=""
 for w in $(boxes); do
-  [ "$(xprop -id "$w" WM_TRANSIENT_FOR | awk "{print \$NF}")" != "$(printf "0x%x" "$window")" ] && exit_box=$w
+  [ "$(xprop -id "$w" WM_TRANSIENT_FOR | awk '{print $NF}')" != "$(printf "0x%x" "$window")" ] && exit_box=$w
 done
 [ -n "$exit_box" ] || fail "no box held by the early-end box"
 focused_exit_box() { [ "$(xdotool getwindowfocus)" = "$exit_box" ] && echo yes; true; }
 wait_for "the keyboard at the exit box" focused_exit_box
 xdotool key Return
-code=""
-for _ in $(seq 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    set +e; wait "$pid"; code=$?; set -e
-    break
-  fi
-  sleep 0.1
-done
+wait_for_end 10
 [ -n "$code" ] || fail "the program did not end within 10 s of \"是的\""
 [ "$code" -eq 0 ] || fail "exit code $code"
 echo "\"是的\" over the early-end box: ended with exit code 0"
-'
