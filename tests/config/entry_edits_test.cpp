@@ -1,19 +1,9 @@
-#include <functional>
-
 #include "platform/runtime/message_loop.h"
 #include "store_fixture.h"
 
 namespace {
 
 const std::string kAB = "[A]\r\nx=1\r\n[B]\r\ny=2";
-
-struct EditCase {
-  const char* name;
-  std::string before;
-  std::function<ConfigResult(ConfigModule&)> edit;
-  ConfigResult result;
-  std::string after;
-};
 
 TEST_F(StoreTest, DeleteAndRenameEntries) {
   using R = ConfigResult;
@@ -62,13 +52,7 @@ TEST_F(StoreTest, DeleteAndRenameEntries) {
       {"two headers: delete the first", "[A]\r\nx=1\r\n[A]\r\nx=2", [](ConfigModule& s) { return s.DeleteEntry("A"); },
        R::Done, "[A]\r\nx=2"},
   };
-  for (const EditCase& c : cases) {
-    TestStore store;
-    OpenWith(store, c.before);
-    EXPECT_EQ(c.edit(store), c.result) << c.name;
-    EXPECT_EQ(store.Content(), c.after) << c.name;
-    ExpectMirror(store);
-  }
+  ExpectEdits(cases);
 }
 
 TEST_F(StoreTest, ImmediateFormsBypassTheQueue) {

@@ -2,8 +2,6 @@
 // a file edited in both worlds mixes both endings. The store reads either as
 // a line end, keeps every line of such a file through its edits, and writes
 // the lines it adds with CR LF.
-#include <functional>
-
 #include "store_fixture.h"
 
 namespace {
@@ -65,14 +63,6 @@ TEST_F(StoreTest, ReadKeyTakesALoneLfAsALineEnd) {
   }
 }
 
-struct EditCase {
-  const char* name;
-  std::string before;
-  std::function<ConfigResult(ConfigModule&)> edit;
-  ConfigResult result;
-  std::string after;
-};
-
 TEST_F(StoreTest, EditsKeepTheLinesOfLfAndMixedFiles) {
   const EditCase cases[] = {
       // Writes: a value ends at its line end, whichever it is; a new line is
@@ -128,15 +118,7 @@ TEST_F(StoreTest, EditsKeepTheLinesOfLfAndMixedFiles) {
       {"mixed: rename key", kMixed, [](ConfigModule& s) { return s.RenameKey("B", "z", "zz"); }, R::Done,
        "[A]\r\nx=1\n[B]\r\ny=2\nzz=3\r\n"},
   };
-  for (const EditCase& c : cases) {
-    TestStore store;
-    OpenWith(store, c.before);
-    EXPECT_EQ(c.edit(store), c.result) << c.name;
-    EXPECT_EQ(store.Content(), c.after) << c.name;
-    ExpectMirror(store);
-    store.Close();
-    EXPECT_EQ(Disk(), c.after) << c.name;
-  }
+  ExpectEdits(cases);
 }
 
 TEST_F(StoreTest, ListingsTakeALoneLfAsALineEnd) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ struct MessageBoxCall {
   std::string caption;
 };
 
+// One edit of a store on the content before, with its result and the
+// content after (in memory and on disk).
+struct EditCase {
+  const char* name;
+  std::string before;
+  std::function<ConfigResult(ConfigModule&)> edit;
+  ConfigResult result;
+  std::string after;
+};
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +89,19 @@ class StoreTest : public ::testing::Test {
     Put(content);
     ASSERT_TRUE(store.SetFile(Path(), kind));
     ASSERT_EQ(store.Content(), content);
+  }
+
+  template <std::size_t N>
+  void ExpectEdits(const EditCase (&cases)[N]) {
+    for (const EditCase& c : cases) {
+      TestStore store;
+      OpenWith(store, c.before);
+      EXPECT_EQ(c.edit(store), c.result) << c.name;
+      EXPECT_EQ(store.Content(), c.after) << c.name;
+      ExpectMirror(store);
+      store.Close();
+      EXPECT_EQ(Disk(), c.after) << c.name;
+    }
   }
 
   std::string dir_;
