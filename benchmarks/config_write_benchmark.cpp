@@ -42,17 +42,14 @@ void Measure(const char* label, const std::string& path, const std::string& cont
     return;
   }
   std::string text = store.GetAllText();
-  std::size_t at = text.find("\r\n" + key + "=");
-  std::size_t lineEnd = text.find("\r\n", at + 2);
-  long long tail = lineEnd == std::string::npos ? 0 : static_cast<long long>(text.size() - lineEnd);
   long long before = BytesWrittenByProcess();
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < writes; ++i) store.WriteKey(section, key, i % 2 ? "12345" : "54321");
   auto elapsed = std::chrono::steady_clock::now() - start;
   long long written = BytesWrittenByProcess() - before;
   double micros = std::chrono::duration<double, std::micro>(elapsed).count() / writes;
-  std::printf("%-28s file %9zu B  tail %9lld B  %10.1f us/write  %11.0f B written/write\n", label, text.size(), tail,
-              micros, static_cast<double>(written) / writes);
+  std::printf("%-28s file %9zu B  %10.1f us/write  %11.0f B written/write\n", label, text.size(), micros,
+              static_cast<double>(written) / writes);
 }
 
 }  // namespace
