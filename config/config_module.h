@@ -157,7 +157,7 @@ class ConfigModule {
   bool StoreText(const std::string& key, const std::string& stored);
   // Replaces count bytes at a 1-based position with bytes in the content; the
   // file follows when the edit ends (see Apply).
-  void ReplaceMirrored(int position, int count, const Bytes& bytes);
+  void ReplaceContent(int position, int count, const Bytes& bytes);
   std::string StoredText(const std::string& key, const std::string& defaultStored);
   // The end of a section that starts at h: the byte before the next header
   // line's "[", or the end of the content.

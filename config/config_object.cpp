@@ -1,5 +1,6 @@
 // The store object and its file mirror: opening, closing, reloading, saving,
-// replacing and copying the whole content.
+// replacing and copying the whole content, and how an edit of the content
+// reaches the open file.
 #include "config/config_module.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/data_files.h"
@@ -65,9 +66,9 @@ std::string ConfigModule::GetAllText() { return FormatValueAsText(buffer.GetByte
 void ConfigModule::SetAllText(const std::string& text, bool append) {
   Apply([&] {
     if (append) {
-      ReplaceMirrored(buffer.GetLength() + 1, 0, RawBytesOf(text));
+      ReplaceContent(buffer.GetLength() + 1, 0, RawBytesOf(text));
     } else {
-      ReplaceMirrored(1, buffer.GetLength(), RawBytesOf(text));
+      ReplaceContent(1, buffer.GetLength(), RawBytesOf(text));
     }
     return ConfigResult::Done;
   });
@@ -91,4 +92,32 @@ std::unique_ptr<ConfigModule> ConfigModule::Clone() {
   copy->storage = storage;
   copy->registryKeyPrefix = registryKeyPrefix;
   return copy;
+}
+
+void ConfigModule::ReplaceContent(int position, int count, const Bytes& bytes) {
+  buffer.Remove(position, count);
+  buffer.Insert(position, bytes);
+  contentChanged = true;
+}
+
+ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
+  for (int attempt = 1;; ++attempt) {
+    TakeOutsideChanges();
+    ConfigResult result = edit();
+    if (!contentChanged || !IsDataFileOpen(fileHandle)) {
+      contentChanged = false;
+      return result;
+    }
+    // Changed from outside while the edit ran (its searches let handlers
+    // run): make the edit again on what the file holds now. A file that
+    // keeps changing gets our content after the third try.
+    if (!DataFileIsCurrent(fileHandle) && attempt < 3) continue;
+    contentChanged = false;
+    return ReplaceDataFileContent(fileHandle, buffer.GetBytes()) ? result : ConfigResult::Failed;
+  }
+}
+
+void ConfigModule::TakeOutsideChanges() {
+  if (fileHandle == 0 || DataFileIsCurrent(fileHandle)) return;
+  Open(openedPath, false);
 }

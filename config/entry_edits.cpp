@@ -1,8 +1,6 @@
-// Deleting a section or a key line, renaming a section or a key, and how an
-// edit of the content reaches the open file.
+// Deleting a section or a key line, renaming a section or a key.
 #include "config/config_module.h"
 #include "config/line_ends.h"
-#include "platform/runtime/data_files.h"
 #include "platform/runtime/text_ops.h"
 
 int ConfigModule::SectionEnd(int h) {
@@ -36,7 +34,7 @@ ConfigResult ConfigModule::DeleteEntryNow(const std::string& section, const std:
     first = LineEndStart(buffer, lf);
     last = e;
   }
-  ReplaceMirrored(first, last - first + 1, {});
+  ReplaceContent(first, last - first + 1, {});
   return ConfigResult::Done;
 }
 
@@ -52,7 +50,7 @@ ConfigResult ConfigModule::RenameSectionNow(const std::string& oldName, const st
   // No messages run from here on, so the positions stay valid.
   int first = h + 1;
   int count = TextByteCount(oldName);
-  ReplaceMirrored(first, count, RawBytesOf(newName));
+  ReplaceContent(first, count, RawBytesOf(newName));
   return ConfigResult::Done;
 }
 
@@ -72,34 +70,6 @@ ConfigResult ConfigModule::RenameKeyNow(const std::string& section, const std::s
   k += 1;
   if (FindNextHeader(a, k - 1) != -1) return ConfigResult::KeyNotFound;  // in a later section
   int count = buffer.Find({'='}, k) - k;
-  ReplaceMirrored(k, count, RawBytesOf(newKey));
+  ReplaceContent(k, count, RawBytesOf(newKey));
   return ConfigResult::Done;
-}
-
-void ConfigModule::ReplaceMirrored(int position, int count, const Bytes& bytes) {
-  buffer.Remove(position, count);
-  buffer.Insert(position, bytes);
-  contentChanged = true;
-}
-
-ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
-  for (int attempt = 1;; ++attempt) {
-    TakeOutsideChanges();
-    ConfigResult result = edit();
-    if (!contentChanged || !IsDataFileOpen(fileHandle)) {
-      contentChanged = false;
-      return result;
-    }
-    // Changed from outside while the edit ran (its searches let handlers
-    // run): make the edit again on what the file holds now. A file that
-    // keeps changing gets our content after the third try.
-    if (!DataFileIsCurrent(fileHandle) && attempt < 3) continue;
-    contentChanged = false;
-    return ReplaceDataFileContent(fileHandle, buffer.GetBytes()) ? result : ConfigResult::Failed;
-  }
-}
-
-void ConfigModule::TakeOutsideChanges() {
-  if (fileHandle == 0 || DataFileIsCurrent(fileHandle)) return;
-  Open(openedPath, false);
 }

@@ -6,7 +6,6 @@
 #include "config/config_module.h"
 #include "config/line_ends.h"
 #include "platform/runtime/conversions.h"
-#include "platform/runtime/data_files.h"
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/text_ops.h"
@@ -69,7 +68,7 @@ ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::st
       int oldLength = buffer.GetLength();
       Bytes appended = oldLength > 0 ? kLineBreak : Bytes();
       appended.insert(appended.end(), header.begin(), header.end());
-      ReplaceMirrored(oldLength + 1, 0, appended);
+      ReplaceContent(oldLength + 1, 0, appended);
       start = oldLength;
       if (++appends <= 10) continue;
       // The content keeps changing under the loop: give up and say so.
@@ -86,11 +85,11 @@ ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::st
     if (k != -1) {
       int first = k + TextByteCount(key) + 1;
       int count = LineLast(buffer, first) - first + 1;
-      ReplaceMirrored(first, count, RawBytesOf(value));
+      ReplaceContent(first, count, RawBytesOf(value));
       return ConfigResult::Done;
     }
     // A new, empty key line right under the header; the next pass sets it.
-    ReplaceMirrored(headerEnd + 1, 0, keyLine);
+    ReplaceContent(headerEnd + 1, 0, keyLine);
   }
 }
 
