@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wait_until.h"
+
 // After gtest: Xlib's macros (None, Bool, ...) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
@@ -25,15 +27,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 2000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
-}
 
 // Restores an environment variable when the test ends.
 class ScopedEnv {
@@ -88,9 +81,9 @@ class ScreenSaverFallback : public ::testing::Test {
         "/org/freedesktop/ScreenSaver\norg.freedesktop.ScreenSaver.SetActive\n";
     const std::string off = common + "boolean:true\n", on = common + "boolean:false\n";
     RequestMonitorPower(2);
-    ASSERT_TRUE(Eventually([&] { return Recorded().size() >= off.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Recorded().size() >= off.size(); }));
     RequestMonitorPower(-1);
-    ASSERT_TRUE(Eventually([&] { return Recorded().size() >= off.size() + on.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Recorded().size() >= off.size() + on.size(); }));
     EXPECT_EQ(Recorded(), off + on);
   }
   fs::path dir_, record_;
@@ -179,7 +172,7 @@ TEST_F(ScreenSaverFallback, OnARealXServer) {
   if (!xvfb.Started()) GTEST_SKIP() << "Xvfb is not installed";
   ScopedEnv display("DISPLAY", xvfb.Name());
   Display* observer = nullptr;
-  ASSERT_TRUE(Eventually([&] { return (observer = XOpenDisplay(nullptr)) != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return (observer = XOpenDisplay(nullptr)) != nullptr; }));
   int eventBase, errorBase;
   if (!DPMSQueryExtension(observer, &eventBase, &errorBase) || !DPMSCapable(observer)) {
     XCloseDisplay(observer);

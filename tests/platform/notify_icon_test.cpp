@@ -10,6 +10,7 @@
 #include "platform/runtime/window_runtime.h"
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         SetTrayHost(nullptr);
         UnloadWindow(kProbeWindow);
-        for (int i = 0; i < 100 && IsWindowLoaded(kProbeWindow); ++i) DispatchWaitingMessages();
+        WaitUntil([] { return !IsWindowLoaded(kProbeWindow); }, WhileWaiting::Dispatch);
     }
 
     NOTIFYICONDATAA Record(UINT flags, const std::string& tip = "") const {

@@ -13,20 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wait_until.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Waits for a condition that a child process brings about; the bound only
-// keeps a broken build from hanging.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 2000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
-}
 
 bool NoChildLeft() {
   siginfo_t info{};
@@ -57,7 +48,7 @@ class OpenUrlTest : public ::testing::Test {
   std::string OpenAndRecord(const std::string& address) {
     fs::remove(record_);
     ShellOpenUrl(address);
-    EXPECT_TRUE(Eventually([&] { return fs::exists(record_); })) << address;
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(record_); })) << address;
     std::ifstream in(record_, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
@@ -77,14 +68,14 @@ TEST_F(OpenUrlTest, AddressArrivesAsOneUnchangedArgument) {
   for (const auto& c : cases) EXPECT_EQ(OpenAndRecord(c.address), c.argument + '\0');
   EXPECT_FALSE(fs::exists(dir_ / "pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
-  EXPECT_TRUE(Eventually(NoChildLeft)) << "the opener was not reaped";
+  EXPECT_TRUE(WaitUntil(NoChildLeft)) << "the opener was not reaped";
 }
 
 TEST_F(OpenUrlTest, MissingOpenerIsSilent) {
   setenv("PATH", dir_.c_str(), 1);
   fs::remove(dir_ / "xdg-open");
   ShellOpenUrl("http://example.org/");
-  EXPECT_TRUE(Eventually(NoChildLeft));
+  EXPECT_TRUE(WaitUntil(NoChildLeft));
 }
 
 TEST(OpenUrlSeam, RecorderReceivesTheGbkAddress) {

@@ -18,6 +18,7 @@
 
 #include "platform/runtime/tick_clock.h"
 #include "resources/builtin_data.h"
+#include "tests/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -44,17 +45,6 @@ Bytes SineWav(double seconds, double frequency) {
   for (std::uint32_t i = 0; i < frames; ++i)
     put(static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * frequency * i / 8000))), 2);
   return wav;
-}
-
-// Waits for what the audio thread writes; the bound only keeps a broken build
-// from hanging, no assertion depends on how fast the device runs.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 6000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
 }
 
 // SDL's disk driver writes what reaches the device into a file, here at about
@@ -96,7 +86,7 @@ class DiskAudioTest : public ::testing::Test {
   // Waits for loud samples from byte `from` on, reading only what is new.
   bool BecomesLoud(size_t from) const {
     size_t scanned = from;
-    return Eventually([&] {
+    return WaitUntil([&] {
       const size_t written = Written();
       if (written <= scanned) return false;
       const bool loud = LoudBetween(scanned, written);
@@ -105,7 +95,7 @@ class DiskAudioTest : public ::testing::Test {
     });
   }
   size_t WaitUntilWritten(size_t bytes) const {
-    EXPECT_TRUE(Eventually([&] { return Written() >= bytes; }));
+    EXPECT_TRUE(WaitUntil([&] { return Written() >= bytes; }));
     return bytes;
   }
   // Stops everything and proves the device gets silence from then on.
@@ -192,7 +182,7 @@ TEST_F(DiskAudioTest, DeviceClosesWhenIdleAndTheNextSoundOpensIt) {
   ASSERT_TRUE(BecomesLoud(0));
   EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   // Time moves on only by the fake clock; the device closes once it is silent.
-  EXPECT_TRUE(Eventually([&] {
+  EXPECT_TRUE(WaitUntil([&] {
     now += 1000;
     return SDL_WasInit(SDL_INIT_AUDIO) == 0;
   }));

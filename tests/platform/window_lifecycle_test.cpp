@@ -101,7 +101,7 @@ TEST(WindowLifecycleTest, TimersByNameFireAndReplace) {
     timerTicks[0] = timerTicks[1] = 0;
     StartWindowTimer(handle, "gzzt", 1, FirstTimer);
     StartWindowTimer(handle, "gzzt", 1, SecondTimer);  // replaces the first
-    PumpUntil([] { return timerTicks[1] >= 2; });
+    WaitUntil([] { return timerTicks[1] >= 2; }, WhileWaiting::Dispatch);
     EXPECT_GE(timerTicks[1], 2);
     EXPECT_EQ(timerTicks[0], 0);
     StopWindowTimer(handle, "gzzt");

@@ -83,7 +83,7 @@ TEST_P(WindowTeardownTest, WidgetsOutliveTheCodeThatClosedTheirWindow) {
         SendMouse(buttonView, QEvent::MouseButtonPress, Qt::RightButton);
     } else {
         StartWindowTimer(NativeHandleOf(kWindow), "gzzt", 1, TimerProcedure);
-        PumpUntil([] { return seen.ran; });
+        WaitUntil([] { return seen.ran; }, WhileWaiting::Dispatch);
     }
 
     ASSERT_TRUE(seen.ran);
@@ -96,7 +96,7 @@ TEST_P(WindowTeardownTest, WidgetsOutliveTheCodeThatClosedTheirWindow) {
     EXPECT_FALSE(windowView && windowView->isVisible());
 
     // Back at the top, with nothing of the window's code on the stack.
-    PumpUntil([] { return windowView.isNull(); });
+    WaitUntil([] { return windowView.isNull(); }, WhileWaiting::Dispatch);
     EXPECT_TRUE(buttonView.isNull());
     EXPECT_TRUE(windowView.isNull());
     EXPECT_EQ(ObjectsAwaitingRelease(), 0);

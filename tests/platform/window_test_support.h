@@ -17,6 +17,7 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
+#include "tests/wait_until.h"
 
 namespace window_test {
 
@@ -126,15 +127,6 @@ public:
     bool loaded = false;
     std::string loadError;
 };
-
-// Dispatches until done() or a bound number of rounds; for events that come
-// from timers or other threads. Asserts nothing about time.
-inline void PumpUntil(const std::function<bool()>& done, int rounds = 5000) {
-    for (int i = 0; i < rounds && !done(); ++i) {
-        DispatchWaitingMessages();
-        if (!done()) PauseMs(1);
-    }
-}
 
 inline void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
     const QPointF at = QRectF(w->rect()).center();

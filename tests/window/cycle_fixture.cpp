@@ -10,7 +10,12 @@
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/shell/monitor_power.h"
+#include "tests/wait_until.h"
 #include "window/startup.h"
+
+// Waits here never dispatch on the UI thread, so the real phase timers never
+// tick: the tests' ticks alone move the cycle (workers need no dispatch, they
+// write the model directly).
 
 namespace {
 
@@ -34,17 +39,6 @@ void LoadMainWindowDescription() {
     std::string error;
     ASSERT_TRUE(LoadWindowDescriptions(std::string(text.begin(), text.end()), &error)) << error;
     loaded = true;
-}
-
-// Waits until done() or about ten seconds have passed. The UI thread does not
-// dispatch meanwhile, so the real phase timers never tick: the tests' ticks
-// alone move the cycle (workers need no dispatch, they write the model directly).
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ void CycleFixture::TearDown() {
     KillTimer(window, TimerIdOfName("gzzt"));
     KillTimer(window, TimerIdOfName("xxzt"));
     UnloadWindow(MainWindow);
-    for (int i = 0; i < 1000 && IsWindowLoaded(MainWindow); ++i) DispatchWaitingMessages();
+    WaitUntil([] { return !IsWindowLoaded(MainWindow); }, WhileWaiting::Dispatch);
     SetSoundRecorder({});
     monitorPowerLog = nullptr;
     SetMonitorPowerHook({});

@@ -32,10 +32,10 @@ void Tick() { GrowTimerProc(NativeHandleOf(MainWindow), WM_TIMER, TimerIdOfName(
 
 // The ready tip that entering ready for work types, whole.
 bool ReadyTipTyped() {
-    return PumpUntil([] {
+    return WaitUntil([] {
         return typewriterBusy.load() == 0 &&
                ReadControlProperty(编辑框EX滚动提示, EditboxEx::Text).AsText() == ReadyTipText("52", "17") + " ";
-    });
+    }, WhileWaiting::Dispatch);
 }
 
 // The main window loaded from its description with no handler bound, so each
@@ -49,13 +49,13 @@ protected:
     }
 
     bool EntrySoundsPlayed(std::size_t count) {
-        return PumpUntil([&] {
+        return WaitUntil([&] {
             const std::vector<Bytes> wavs = Wavs();
             if (wavs.size() != count) return false;
             for (const Bytes& wav : wavs)
                 if (wav != BuiltInData("EntrySound.wav")) return false;
             return true;
-        });
+        }, WhileWaiting::Dispatch);
     }
 };
 
@@ -140,7 +140,7 @@ TEST_F(Intro, EnteringStartsTheGrowHidesTheOfferAndPlaysTheEntrySound) {
     OnEnterButtonClick();
     EXPECT_TRUE(GrowTimerWasArmed());
     EXPECT_TRUE(EntrySoundsPlayed(1));
-    EXPECT_TRUE(PumpUntil([] { return !Offered(); }));
+    EXPECT_TRUE(WaitUntil([] { return !Offered(); }, WhileWaiting::Dispatch));
 }
 
 TEST_F(Intro, ASecondClickReplacesTheTimerAndPlaysTheSoundAgain) {
@@ -199,7 +199,7 @@ using IntroAtStart = SettingsFixture;
 TEST_F(IntroAtStart, SkippedItGrowsAtOnceAndPlaysTheEntrySound) {
     StartWindow("[基本设置]\r\n软件主旨不再提示=真");
     EXPECT_TRUE(GrowTimerWasArmed());
-    EXPECT_TRUE(PumpUntil([this] { return Wavs().size() == 1; }));
+    EXPECT_TRUE(WaitUntil([this] { return Wavs().size() == 1; }, WhileWaiting::Dispatch));
     EXPECT_EQ(Wavs().at(0), BuiltInData("EntrySound.wav"));
     EXPECT_FALSE(Offered());
     EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), "");

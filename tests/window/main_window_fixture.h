@@ -11,6 +11,7 @@
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
 #include "resources/builtin_data.h"
+#include "tests/wait_until.h"
 #include "window/main_window_controls.h"
 
 inline void LoadMainWindowForTest() {
@@ -30,5 +31,5 @@ inline void LoadMainWindowForTest() {
 
 inline void UnloadMainWindowForTest() {
     if (IsWindowLoaded(MainWindow)) UnloadWindow(MainWindow);
-    for (int i = 0; i < 100 && IsWindowLoaded(MainWindow); ++i) DispatchWaitingMessages();
+    WaitUntil([] { return !IsWindowLoaded(MainWindow); }, WhileWaiting::Dispatch);
 }

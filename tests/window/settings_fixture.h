@@ -28,20 +28,11 @@
 #include "platform/shell/open_file_dialog.h"
 #include "resources/builtin_data.h"
 #include "tests/platform/fake_tray_host.h"
+#include "tests/wait_until.h"
 #include "tests/window/startup_fixture.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 #include "window/startup.h"
-
-// Pumps the UI thread until done() or about ten seconds have passed.
-inline bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000; ++i) {
-        if (done()) return true;
-        DispatchWaitingMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 
 class SettingsFixture : public StartedWindowFixture {
 protected:
@@ -91,16 +82,10 @@ protected:
     // introduction typed and the offer shown, the share strip collapsed.
     void Start(const std::optional<std::string>& storedIni = std::nullopt) {
         StartWindow(storedIni);
-        ASSERT_TRUE(PumpUntil([] {
+        ASSERT_TRUE(WaitUntil([] {
             return shareBarExpanded.load() == 0 && typewriterBusy.load() == 0 &&
                    ReadControlProperty(按钮EX进入使用, ButtonEx::ElementVisible).AsBool();
-        }));
-    }
-
-    // Every worker loop stops once the program closes; pauses are instant here.
-    static void EndWorkers() {
-        closingFlag = 1;
-        EXPECT_TRUE(PumpUntil([] { return RunningWorkerThreads() == 0; }));
+        }, WhileWaiting::Dispatch));
     }
 
     // Ends the program's window and store, as an exit does.

@@ -20,6 +20,7 @@
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
 #include "resources/builtin_data.h"
+#include "tests/wait_until.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 #include "window/startup.h"
@@ -176,21 +177,9 @@ struct FakePause {
 Recorder recorder;
 FakePause fakePause;
 
-// Polls until done() holds (at most 10 s), letting the UI thread's work run
-// as the message loop would (not while a writer is held inside the model).
-// False when it never held.
-bool WaitFor(const std::function<bool()>& done, bool dispatch = true) {
-    for (int i = 0; i < 10000; ++i) {
-        if (dispatch) DispatchWaitingMessages();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
 // Waits until every worker thread has returned, so that what has been
 // recorded is all there will be.
-void WaitForWorkers() { ASSERT_TRUE(WaitFor([] { return RunningWorkerThreads() == 0; })); }
+void WaitForWorkers() { ASSERT_TRUE(WaitUntil([] { return RunningWorkerThreads() == 0; }, WhileWaiting::Dispatch)); }
 
 // The share buttons' kind under a name of its own that records every program
 // write before the kind's own handling.
@@ -307,7 +296,7 @@ TEST_F(ShareStrip, TheFirstCollapseComesAfterOneSecondAndEndsAtTheHomePicture) {
     ShowExpanded();
     StartCollapseAsAtStartUp();
     const std::vector<std::string> expected = CollapseWrites();
-    ASSERT_TRUE(WaitFor([&] { return shareBarExpanded == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
     EXPECT_EQ(recorder.Writes(), expected);
     // The whole wait, 100 pauses of 10 ms, comes before the first write, and no
     // pause between the writes.
@@ -373,7 +362,7 @@ TEST_F(ShareStrip, LeavingAnyButtonCollapsesTheStripFromTheRight) {
         shareBarHovered = 1;
         fakePause.Reset(0);
         leave();
-        ASSERT_TRUE(WaitFor([] { return shareBarExpanded == 0; }));
+        ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
         EXPECT_EQ(recorder.Writes(), CollapseWrites());
         EXPECT_EQ(fakePause.Calls(), 100);
     }
@@ -385,7 +374,7 @@ TEST_F(ShareStrip, EnteringTheHomeButtonOfTheCollapsedStripExpandsIt) {
     EXPECT_EQ(shareBarHovered, 1);
     EXPECT_EQ(shareBarExpanded, 1);
     const std::vector<std::string> expected = ExpansionWrites();
-    ASSERT_TRUE(WaitFor([&] { return recorder.Writes().size() >= expected.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
     WaitForWorkers();
     EXPECT_EQ(recorder.Writes(), expected);
     EXPECT_EQ(fakePause.Calls(), 0);
@@ -417,14 +406,14 @@ TEST_F(ShareStrip, TwoLeavesCollapseTheStripOnce) {
     shareBarHovered = 1;
     OnSinaWeiboButtonMouseLeave();
     OnQzoneButtonMouseLeave();
-    ASSERT_TRUE(WaitFor([] { return shareBarExpanded == 0 && fakePause.Calls() == 200; }));
+    ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0 && fakePause.Calls() == 200; }, WhileWaiting::Dispatch));
     WaitForWorkers();
     EXPECT_EQ(recorder.Writes(), CollapseWrites());
 
     // A leave after the collapse finds it collapsed and writes nothing.
     recorder.Clear();
     OnHomePageButtonMouseLeave();
-    ASSERT_TRUE(WaitFor([] { return fakePause.Calls() == 300; }));
+    ASSERT_TRUE(WaitUntil([] { return fakePause.Calls() == 300; }, WhileWaiting::Dispatch));
     WaitForWorkers();
     EXPECT_TRUE(recorder.Writes().empty());
     EXPECT_EQ(shareBarExpanded, 0);
@@ -439,12 +428,12 @@ TEST_F(ShareStrip, ACollapseThatMeetsARunningExpansionWaitsForIt) {
     OnHomePageButtonMouseEnter();
     recorder.WaitUntilHeld();
     OnHomePageButtonMouseLeave();
-    ASSERT_TRUE(WaitFor([] { return fakePause.Calls() == 100; }, false));
+    ASSERT_TRUE(WaitUntil([] { return fakePause.Calls() == 100; }));  // a writer is held
     // Time for the collapse to reach the strip and wait there; were it to come
     // later, it would still find the expansion running.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     recorder.Release();
-    ASSERT_TRUE(WaitFor([] { return shareBarExpanded == 0; }));
+    ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
     std::vector<std::string> expected = ExpansionWrites();
     for (const std::string& w : CollapseWrites()) expected.push_back(w);
     EXPECT_EQ(recorder.Writes(), expected);
@@ -496,7 +485,7 @@ TEST_F(ShareStrip, ClosingStopsAnAnimationBeforeItsNextWidthWrite) {
         }
         const std::vector<std::string> expected =
             CutAfterWidthWrite(c.collapse ? CollapseWrites() : ExpansionWrites(), c.closeAfterWidthWrite);
-        ASSERT_TRUE(WaitFor([&] { return recorder.Writes().size() >= expected.size(); }));
+        ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
         WaitForWorkers();
         EXPECT_EQ(recorder.Writes(), expected);
         EXPECT_EQ(shareBarExpanded, 1);  // a stopped collapse never counts as collapsed

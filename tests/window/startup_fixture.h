@@ -19,6 +19,7 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_runtime.h"
 #include "resources/builtin_data.h"
+#include "tests/wait_until.h"
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
@@ -55,10 +56,7 @@ protected:
     {
         closingFlag = 1;
         shareBarHovered = 1;
-        for (int i = 0; i < 2000 && RunningWorkerThreads() != 0; ++i) {
-            DispatchWaitingMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        WaitUntil([] { return RunningWorkerThreads() == 0; }, WhileWaiting::Dispatch);
         EXPECT_EQ(RunningWorkerThreads(), 0);
         closingFlag = 0;
         shareBarHovered = 0;
@@ -106,8 +104,7 @@ protected:
         if (!IsWindowLoaded(MainWindow))
             return;
         UnloadWindow(MainWindow);
-        for (int i = 0; i < 1000 && IsWindowLoaded(MainWindow); ++i)
-            DispatchWaitingMessages();
+        WaitUntil([] { return !IsWindowLoaded(MainWindow); }, WhileWaiting::Dispatch);
     }
 
     static PropertyValue Read(ControlRef control, std::int32_t number)

@@ -170,10 +170,7 @@ TEST_F(TypewriterTest, SecondTextFromAnotherThreadTakesOver) {
     SetPauseHook({});  // real 10 ms sleeps on both threads
     bool firstResult = true;
     std::thread first([&] { firstResult = TypeTip("abcdefghijklmnopqrstuvwxyz"); });
-    for (int i = 0; i < 5000 && TipText().empty(); ++i) {
-        DispatchWaitingMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntil([] { return !TipText().empty(); }, WhileWaiting::Dispatch);
     ASSERT_FALSE(TipText().empty());
     const bool secondResult = TypeTip("ab");
     first.join();
