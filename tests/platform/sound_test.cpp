@@ -206,17 +206,28 @@ TEST_F(DiskAudioTest, AFailedOpenIsTriedAgainByTheNextSound) {
   ExpectStopSilences();
 }
 
-TEST(Sound, WithoutADeviceEverythingIsSilent) {
-  CloseSoundDevice();
+// Every call returns, opens no device and leaves no audio running; the sounds
+// are playable ones, so only the missing device keeps them silent.
+TEST_F(DiskAudioTest, WithoutADeviceEverythingIsSilent) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   PlayWavData(SineWav(0.1, 440));
-  StartMp3Playback(1, "/nonexistent.mp3");
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   StopAllSound();
   CloseSoundDevice();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(fs::exists(output_));
+  // The same calls with a device reach it: the driver alone made the silence.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  PlayWavData(SineWav(0.1, 440));
+  EXPECT_TRUE(BecomesLoud(0));
+  ExpectStopSilences();
 }
 
-TEST(Sound, CallsFromManyThreadsAtOnce) {
+// Sounds and stops from many threads at once leave the device working: the
+// last sounds reach it and a stop still silences it.
+TEST_F(DiskAudioTest, CallsFromManyThreadsAtOnce) {
   const Bytes wav = SineWav(0.05, 880);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
@@ -227,8 +238,9 @@ TEST(Sound, CallsFromManyThreadsAtOnce) {
       }
     });
   for (auto& thread : threads) thread.join();
-  StopAllSound();
-  CloseSoundDevice();
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(BecomesLoud(0));
+  ExpectStopSilences();
 }
 
 TEST(Sound, RecorderSeesEveryRequestInsteadOfTheDevice) {
