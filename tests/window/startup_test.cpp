@@ -1,6 +1,11 @@
 // Start-up and exit: the global objects, the module initialisers, the
 // settings file's path, the close request, the thread starter, and starting
 // with a settings file that cannot be written.
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <future>
 #include <set>
 
@@ -115,22 +120,77 @@ TEST_F(StartupTest, FileHeldByAnotherInstanceGivesItsSettingsAndKeepsChangesInMe
     firstInstance.Destroy();
 }
 
+// Root writes past file permissions through two capabilities. While one of
+// these lives, the calling thread (the one that runs the store here) has them
+// off, so root meets a file's permissions as any user does.
+class PermissionsBindRoot {
+public:
+    PermissionsBindRoot()
+    {
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionsBindRoot()
+    {
+        if (lowered_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBindRoot(const PermissionsBindRoot&) = delete;
+    PermissionsBindRoot& operator=(const PermissionsBindRoot&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+bool CanOpenForWriting(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+bool CanCreateIn(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = folder / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 TEST_F(StartupTest, ReadOnlyFileGivesItsSettings)
 {
     WriteFileBytes(IniPath(), kStored);
     std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
+    PermissionsBindRoot bound;
+    if (CanOpenForWriting(IniPath()))
+        GTEST_SKIP() << "this process writes a read-only file (root that cannot drop CAP_DAC_OVERRIDE)";
     StartWindow();
     ExpectStoredSettingsShown();
     ChangeASetting();
+    EXPECT_EQ(IniBytes(), kStored);
 }
 
 TEST_F(StartupTest, FileInAnUnwritableFolderGivesItsSettings)
 {
     WriteFileBytes(IniPath(), kStored);
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    PermissionsBindRoot bound;
+    if (CanCreateIn(folder_))
+        GTEST_SKIP() << "this process writes into a read-only folder (root that cannot drop CAP_DAC_OVERRIDE)";
     StartWindow();
     ExpectStoredSettingsShown();
     ChangeASetting();
+    EXPECT_EQ(IniBytes(), kStored);
 }
 
 TEST_F(StartupTest, ExitReleasesTheSettingsFile)
