@@ -164,7 +164,8 @@ TEST_P(StorePropertyTest, ReadsAgreeWithTheModelAndTheFileMirrorsTheContent) {
   CheckModel(store, model);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StorePropertyTest, ::testing::Values(FileStorage, MemoryStorage));
+INSTANTIATE_TEST_SUITE_P(Kinds, StorePropertyTest, ::testing::Values(FileStorage, MemoryStorage),
+                         [](const auto& info) { return std::string(info.param == FileStorage ? "File" : "Memory"); });
 
 // Any bytes at all in names, values and content: nothing may crash or hang,
 // and the file must always hold the content.

@@ -11,6 +11,7 @@ struct Box {
     const char* question;
     const char* swatch;
 };
+void PrintTo(const Box& c, std::ostream* os) { *os << c.name; }
 
 const Box kBoxes[] = {
     {"WorkLightBlue", CycleState::Working, 1, "确定要提前结束工作状态吗？\r\n这将进入休息前准备状态！",
@@ -65,6 +66,7 @@ struct LeftOpen {
     const char* ringtone;  // the one ringtone play of the phase end
     std::vector<std::intptr_t> monitorPower;
 };
+void PrintTo(const LeftOpen& c, std::ostream* os) { *os << c.name; }
 
 class CycleConfirmLeftOpen : public CycleFixture, public ::testing::WithParamInterface<LeftOpen> {};
 

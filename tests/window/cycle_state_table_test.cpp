@@ -26,6 +26,7 @@ struct Transition {
     bool readyProgress;          // progress bar reset to 0 / 0
     int tip;                     // 0 work start, 1 rest start, 2 work end, 3 ready
 };
+void PrintTo(const Transition& c, std::ostream* os) { *os << c.name; }
 
 const Transition kTransitions[] = {
     {"WorkStarts", CycleState::ReadyForWork, Action::Click, CycleState::Working, "当前处于工作状态",

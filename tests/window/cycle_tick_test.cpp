@@ -10,6 +10,7 @@ struct Wrap {
     const char* name;
     std::uint32_t start;
 };
+void PrintTo(const Wrap& c, std::ostream* os) { *os << c.name; }
 
 class CycleTickWrap : public CycleFixture, public ::testing::WithParamInterface<Wrap> {};
 
@@ -45,6 +46,7 @@ struct Minutes {
     std::int32_t maximum;        // the progress bar's maximum at that tick
     std::uint32_t endMs;         // the first tick that ends it
 };
+void PrintTo(const Minutes& c, std::ostream* os) { *os << c.name; }
 
 class CycleTickMinutes : public CycleFixture, public ::testing::WithParamInterface<Minutes> {};
 

@@ -93,6 +93,7 @@ struct StoredScheme {
     const char* stored;
     const SchemeLook* look;
 };
+void PrintTo(const StoredScheme& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
 class StoredSchemeTest : public StartedWindowFixture, public ::testing::WithParamInterface<StoredScheme> {};
 
 TEST_P(StoredSchemeTest, GivesAValidScheme)
@@ -198,6 +199,7 @@ std::string ActionCaseName(const ::testing::TestParamInfo<ActionCase>& info)
     static const char* const states[] = {"ReadyForWork", "Working", "ReadyForRest", "Resting"};
     return std::string(states[static_cast<int>(info.param.state)]) + (info.param.panelOpen ? "PanelOpen" : "PanelClosed");
 }
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << ActionCaseName({c, 0}); }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, ActionButtonTest,
                          ::testing::Values(ActionCase{CycleState::ReadyForWork, false, 0},
