@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libsdl2-mixer-dev libpng-dev zlib1g-dev libx11-dev libxext-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils openbox trayer imagemagick gdb
 )
