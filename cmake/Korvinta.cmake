@@ -24,6 +24,7 @@ function(korvinta_test_folder target)
     return()
   endif()
   add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
+  set_property(GLOBAL APPEND PROPERTY KORVINTA_TEST_PROGRAMS ${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   include(GoogleTest)
   # Each table names its cases; CMake's "pretty values" would append the
