@@ -35,14 +35,6 @@ run
 printf "exit code %d\n", $_exitcode
 EOF
 
-# The main window once it has grown (the tray icon shares its name).
-main_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '^Korvinta$' 2>/dev/null); do
-    [ "$(width_of "$w")" -gt 100 ] && [ "$(height_of "$w")" = 507 ] && { echo "$w"; return; }
-  done
-  true
-}
 exit_box() { xdotool search --onlyvisible --name '^信息 :$' 2>/dev/null | head -n 1; }
 
 # Panel positions (window coordinates): the settings switch, the two ringtone
@@ -61,6 +53,7 @@ start_with_panel() {
   pids+=("$program")
   wait_for "main window" main_window
   window=$(main_window)
+  wait_for_height "$window" 10 507 || fail "the window did not grow at once"
   sleep 0.5
   xdotool mousemove --window "$window" $switch_x $switch_y click 1
   sleep 0.5

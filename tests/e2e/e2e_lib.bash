@@ -95,6 +95,16 @@ height_of() { xwininfo -id "$1" 2>/dev/null | awk '/Height:/{print $2}'; }
 # Waits for the first shown window titled Korvinta (no time limit).
 first_window() { xdotool search --sync --onlyvisible --name '^Korvinta$' | head -n 1; }
 
+# The main window while it is shown; empty when it is not. The docked icon
+# shares its title but is far narrower.
+main_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Korvinta$' 2>/dev/null); do
+    [ "$(width_of "$w")" -gt 100 ] && { echo "$w"; return; }
+  done
+  true
+}
+
 # Waits up to $2 seconds for window $1 to be $3 pixels high.
 wait_for_height() {
   local window=$1 seconds=$2 wanted=$3 i
@@ -107,6 +117,19 @@ wait_for_height() {
 
 # A left click at ($2, $3) in window $1, and time for it to be handled.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+
+# Clicks "进入使用！" in window $1 until the window starts to grow (the button
+# shows once the introduction is typed, about nine seconds), then waits for
+# its full height.
+enter_past_intro() {
+  local i
+  for ((i = 0; i < 60; i++)); do
+    click "$1" 662 88
+    [ "$(height_of "$1")" != 117 ] && break
+    sleep 0.5
+  done
+  wait_for_height "$1" 10 507 || fail "the window did not grow to 507 pixels"
+}
 
 # wait_for <what> <command...>: up to $wait_seconds (default 10) for the
 # command to print something; fails if the program ends first.
@@ -145,6 +168,14 @@ wait_for_end() {
     fi
     sleep 0.1
   done
+}
+
+# Waits up to $1 seconds for the program to end after $2 (what asked it to);
+# fails unless it ended with status 0.
+expect_end() {
+  wait_for_end "$1"
+  [ -n "$code" ] || fail "the program did not end within $1 s of $2"
+  [ "$code" -eq 0 ] || fail "exit code $code after $2"
 }
 
 # Closes $window by Alt+F4 and checks that the program ends with status 0.

@@ -30,8 +30,7 @@ start_and_enter() {
     sleep 0.5
   done
   [ "$(height_of "$window")" = 117 ] || fail "checking \"不再提示\" grew the window"
-  click "$window" 662 88
-  wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels"
+  enter_past_intro "$window"
   sleep 0.5
 }
 

@@ -15,18 +15,13 @@ shot="$PWD/e2e_startup.png"
 
 start_openbox
 sleep 0.5
+fail_log="$work/out.txt"
 
 # Started from /: the program must find its folder by itself, not by the current one.
 start_program / >"$work/out.txt" 2>&1
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$program" --name "^Korvinta" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$program" 2>/dev/null || { cat "$work/out.txt" >&2; fail "the program ended before its window showed"; }
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled Korvinta within 10 s"
+wait_for "a window titled Korvinta" main_window
+window=$(main_window)
 echo "window $window: $(xdotool getwindowname "$window")"
 
 sleep 1.5  # let the introduction type a little
@@ -41,9 +36,7 @@ echo "screenshot $shot: $colours colours"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers alt+F4
 
-wait_for_end 10
-[ -n "$code" ] || { kill "$program"; fail "the program did not end within 10 s of the close request"; }
-[ "$code" -eq 0 ] || { cat "$work/out.txt" >&2; fail "exit code $code"; }
+expect_end 10 "the close request"
 
 [ ! -s "$ini" ] || fail "the settings file is not empty after a start without changes"
 flock -n -x "$ini" true || fail "the settings file is still locked"

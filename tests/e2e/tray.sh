@@ -19,14 +19,6 @@ sleep 0.5
 
 start_program / >"$work/out.txt" 2>&1
 
-# The main window when it is shown (the tray icon shares its name).
-main_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$program" --name '^Korvinta$' 2>/dev/null); do
-    [ "$(width_of "$w")" -gt 100 ] && { echo "$w"; return; }
-  done
-  true
-}
 box() { xdotool search --onlyvisible --pid "$program" --name '^信息 :$' 2>/dev/null | head -n1; }
 
 wait_for "main window" main_window
@@ -59,7 +51,5 @@ echo "tray host back: icon $(icon_window)"
 click_icon 3
 wait_for "exit box" box
 xdotool key --window "$(box)" Return
-wait_for_end 10
-[ -n "$code" ] || fail "the program did not end within 10 s of \"是的\""
-[ "$code" -eq 0 ] || fail "exit code $code"
+expect_end 10 '"是的"'
 echo "\"是的\": ended with exit code 0"

@@ -30,14 +30,6 @@ shown_titled() {
   done
   true
 }
-# The main window when it is shown (the tray icon shares its title).
-main_window() {
-  local w
-  for w in $(shown_titled Korvinta); do
-    [ "$(width_of "$w")" -gt 100 ] && { echo "$w"; return; }
-  done
-  true
-}
 boxes() { shown_titled "信息 :"; }
 box() { boxes | head -n1; }
 # A left click hides the window, the next one shows it; the box stays open.
@@ -98,12 +90,7 @@ kill -0 "$program" 2>/dev/null || fail "closing the exit box ended the program"
 echo "exit box closed: the program runs on"
 
 # The introduction, then the window grows to show the run button.
-for _ in $(seq 60); do
-  xdotool mousemove --window "$window" 662 88 click 1
-  sleep 0.5
-  [ "$(height_of "$window")" != 117 ] && break
-done
-wait_for_height "$window" 10 507 || fail "the window did not grow to its full height"
+enter_past_intro "$window"
 sleep 0.5
 
 # Start work, then ask to end it early.
@@ -129,7 +116,5 @@ done
 focused_exit_box() { [ "$(xdotool getwindowfocus)" = "$exit_box" ] && echo yes; true; }
 wait_for "the keyboard at the exit box" focused_exit_box
 xdotool key Return
-wait_for_end 10
-[ -n "$code" ] || fail "the program did not end within 10 s of \"是的\""
-[ "$code" -eq 0 ] || fail "exit code $code"
+expect_end 10 '"是的"'
 echo "\"是的\" over the early-end box: ended with exit code 0"
