@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Figures of the running program during a work phase: CPU time per minute,
-# wake-ups per second (context switches of all its threads) and peak RSS.
-# Prints figures only; asserts nothing.
+# Figures of the running program in its three steady states: CPU share of one
+# core, wake-ups per second (context switches of all its threads) and peak
+# RSS; and, when Workrave (the peer Linux users run for the same job) is
+# installed, Workrave's figures measured the same way in the same session,
+# with the ratio Korvinta / Workrave. Prints figures only; asserts nothing.
 #
 # Run by hand from the checkout, after building the program:
 #   benchmarks/cycle_work_phase.sh [path/to/korvinta] [seconds]
 #   (defaults: build/app/korvinta, 60 seconds per measurement)
 #
 # The program is copied into a temporary folder with a settings file that
-# skips the introduction, started under Xvfb with openbox, and measured twice
-# for the same length of time: ready for work (idle), then after a click on the
-# run button (a work phase of the default 52 minutes, ticking once a second),
-# each once the tip of that step has been typed. Per-thread wake-ups follow
-# each figure (threads alive through the whole measurement).
-# A screenshot of the work phase is kept as cycle_work_phase.png in the current
-# folder, so the running phase can be seen. Sound goes to SDL's dummy driver.
+# skips the introduction, started under Xvfb with openbox and trayer (an
+# XEmbed tray host), and measured for the same length of time in each state,
+# each once the tip of that step has been typed:
+#   ready          ready for work (idle)
+#   working        after a click on the run button (a work phase of the
+#                  default 52 minutes, ticking once a second)
+#   working, tray  the same phase with the window hidden to the tray (a left
+#                  click on the tray icon)
+# Per-thread wake-ups follow each figure (threads alive through the whole
+# measurement). Workrave runs with a temporary HOME under its own D-Bus
+# session bus (dbus-run-session), started before Korvinta and measured while
+# Korvinta runs its phase (its timers always run). A screenshot of the work
+# phase is kept as cycle_work_phase.png in the current folder. Sound goes to
+# SDL's dummy driver.
 set -euo pipefail
 
 korvinta=$(realpath "${1:-build/app/korvinta}")
@@ -32,54 +41,118 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 set -euo pipefail
 openbox >/dev/null 2>&1 &
 wm=$!
+trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
+tray=$!
 sleep 0.5
+peer=""
+if command -v workrave >/dev/null && command -v dbus-run-session >/dev/null; then
+  mkdir -p "$work/peer-home"
+  HOME="$work/peer-home" XDG_CONFIG_HOME="$work/peer-home/.config" dbus-run-session -- workrave \
+    >"$work/peer.txt" 2>&1 &
+  peerSession=$!
+fi
 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$work/korvinta" >"$work/out.txt" 2>&1 &
 pid=$!
-trap "kill $pid $wm 2>/dev/null || true" EXIT
+trap "kill $pid $wm $tray ${peerSession:-} 2>/dev/null || true" EXIT
 
+# Width of window $1 (empty when it is gone).
+widthOf() { xdotool getwindowgeometry "$1" 2>/dev/null | awk -F"[ x]+" "/Geometry/ { print \$3 }"; }
+# The main window, not the tray icon that shares its name.
+mainWindow() {
+  local w width
+  for w in $(xdotool search --onlyvisible --pid "$pid" --name "^Korvinta" 2>/dev/null); do
+    width=$(widthOf "$w")
+    if [ -n "$width" ] && [ "$width" -gt 100 ]; then echo "$w"; return; fi
+  done
+  true
+}
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$pid" --name "^Korvinta" 2>/dev/null | head -n1 || true)
+  window=$(mainWindow)
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no Korvinta window within 10 s" >&2; cat "$work/out.txt" >&2; exit 1; }
 sleep 10  # the window grows, the share strip settles, the ready tip is typed
+if [ -n "${peerSession:-}" ]; then
+  peer=$(pgrep -n -x -P "$peerSession" workrave || true)
+  [ -n "$peer" ] || echo "Workrave did not start; its figures are left out" >&2
+fi
 
 ticks=$(getconf CLK_TCK)
-cpu() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
+cpu() { awk "{ print \$14 + \$15 }" "/proc/$1/stat"; }
 # One line per thread: id, name (blanks made _), context switches.
+# A thread that ends while it is read is left out.
 perThread() {
-  for t in /proc/$pid/task/*; do
-    printf "%s %s %s\n" "${t##*/}" "$(tr " " _ <"$t/comm" 2>/dev/null)" \
-      "$(awk "/ctxt_switches/ { s += \$2 } END { print s }" "$t/status" 2>/dev/null)"
+  local t name count
+  for t in /proc/$1/task/*; do
+    name=$(tr " " _ <"$t/comm" 2>/dev/null) || continue
+    count=$(awk "/ctxt_switches/ { s += \$2 } END { print s }" "$t/status" 2>/dev/null) || continue
+    [ -n "$name" ] && [ -n "$count" ] && printf "%s %s %s\n" "${t##*/}" "$name" "$count"
   done | sort
 }
+# Starts a measurement of process $1 under the name $2.
+begin() { cpu "$1" >"$work/$2.cpu0"; perThread "$1" >"$work/$2.threads0"; }
+# Ends it: prints the figures and keeps "cpu% wake-ups" in $work/$2.figures.
 # Wake-ups are the context switches of the threads alive through the whole
 # measurement (a thread that ends takes its count with it).
-measure() {
+finish() {
   local c0 c1
-  c0=$(cpu); perThread >"$work/threads0"
-  sleep "$seconds"
-  c1=$(cpu); perThread >"$work/threads1"
-  join "$work/threads0" "$work/threads1" >"$work/joined"
-  awk -v c="$((c1 - c0))" -v t="$ticks" -v d="$seconds" -v name="$1" "
+  c0=$(cat "$work/$2.cpu0"); c1=$(cpu "$1"); perThread "$1" >"$work/$2.threads1"
+  join "$work/$2.threads0" "$work/$2.threads1" >"$work/$2.joined"
+  awk -v c="$((c1 - c0))" -v t="$ticks" -v d="$seconds" -v name="$3" -v keep="$work/$2.figures" "
     { s += \$5 - \$3 }
     END {
-      cpuPerMinute = c / t * 60 / d
-      printf \"%-14s CPU %.3f s per minute (%.4f %% of one core), %.2f wake-ups per second\n\",
-        name, cpuPerMinute, cpuPerMinute / 60 * 100, s / d }" "$work/joined"
-  awk -v d="$seconds" "{ r = (\$5 - \$3) / d; if (r > 0) printf \"  %-16s %.2f wake-ups per second\n\", \$2, r }" \
-    "$work/joined" | sort -k2,2nr
+      share = c / t / d * 100
+      printf \"%-26s CPU %.4f %% of one core, %.2f wake-ups per second\n\", name, share, s / d
+      printf \"%.6f %.4f\n\", share, s / d >keep }" "$work/$2.joined"
+  awk -v d="$seconds" "{ r = (\$5 - \$3) / d; if (r > 0) printf \"  %-24s %.2f wake-ups per second\n\", \$2, r }" \
+    "$work/$2.joined" | sort -k2,2nr
 }
 
-measure "ready for work"
+begin "$pid" ready
+sleep "$seconds"
+finish "$pid" ready "Korvinta, ready"
+
 # The run button (24, 152, 680 x 240 in the grown window): start work.
 xdotool mousemove --window "$window" 364 272 click 1
 sleep 8  # the start sound and the start tip end
 import -window root "$shot" 2>/dev/null || true
-measure "working"
-echo "threads        $(ls /proc/$pid/task | wc -l)"
-echo "peak RSS       $(awk "/^VmHWM/ { print \$2, \$3 }" /proc/$pid/status)"
-echo "screenshot     $shot"
+begin "$pid" working
+[ -n "$peer" ] && begin "$peer" peer
+sleep "$seconds"
+finish "$pid" working "Korvinta, working"
+[ -n "$peer" ] && finish "$peer" peer "Workrave, running"
+
+# Hidden to the tray: a left click on the tray icon (trayer docks it at the top right).
+icon=""
+for w in $(xdotool search --class "^korvinta$" 2>/dev/null); do
+  width=$(widthOf "$w")
+  if [ -n "$width" ] && [ "$width" -lt 64 ] && [ "$width" -gt 4 ] && xwininfo -id "$w" | grep -q IsViewable; then
+    icon=$w
+    break
+  fi
+done
+if [ -n "$icon" ]; then
+  xdotool mousemove --window "$icon" 5 5 click 1
+  sleep 3
+  begin "$pid" tray
+  sleep "$seconds"
+  finish "$pid" tray "Korvinta, working in tray"
+else
+  echo "no tray icon: the hidden state is left out" >&2
+fi
+
+echo "threads                    $(ls /proc/$pid/task | wc -l)"
+echo "peak RSS                   $(awk "/^VmHWM/ { print \$2, \$3 }" /proc/$pid/status)"
+if [ -n "$peer" ]; then
+  echo "Workrave peak RSS          $(awk "/^VmHWM/ { print \$2, \$3 }" /proc/$peer/status)"
+  read -r kc kw <"$work/working.figures"
+  read -r pc pw <"$work/peer.figures"
+  awk -v kc="$kc" -v kw="$kw" -v pc="$pc" -v pw="$pw" "BEGIN {
+    cpuRatio = (pc > 0) ? sprintf(\"%.2f\", kc / pc) : \"-\"
+    wakeRatio = (pw > 0) ? sprintf(\"%.2f\", kw / pw) : \"-\"
+    printf \"Korvinta / Workrave while a phase runs: CPU %s, wake-ups %s\n\", cpuRatio, wakeRatio }"
+fi
+echo "screenshot                 $shot"
 '

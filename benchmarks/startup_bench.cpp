@@ -1,8 +1,10 @@
 // Start-up of the real program: the time from starting the process to its
 // main window being shown, and the process's peak resident memory, over a few
-// runs. Each run copies korvinta into an empty temporary folder (its settings
-// file lives beside it), starts it, waits for its window to be viewable on the
-// X display, then asks it to close and collects its figures.
+// runs; then, in as many runs with the introduction skipped, the time of each
+// step of the window's grow. Each run copies korvinta into an empty temporary
+// folder (its settings file lives beside it), starts it, waits for its window
+// to be viewable on the X display, then asks it to close and collects its
+// figures.
 //
 // Needs an X display; benchmarks/startup_bench.sh runs it under Xvfb:
 //   benchmarks/startup_bench.sh build/app/korvinta [runs]
@@ -89,9 +91,40 @@ struct RunFigures {
     double shownMs = -1;
     long peakRssKb = 0;
     int exitCode = -1;
+    std::vector<double> growStepMs;  // time of each height step of the grow
 };
 
-RunFigures RunOnce(Display* display, const std::filesystem::path& program)
+int HeightOf(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) ? attributes.height : -1;
+}
+
+// Watches the window grow to its full height, noting the time of each height
+// change (the grow's timer asks for one step every 10 ms).
+std::vector<double> WatchGrow(Display* display, Window window)
+{
+    constexpr int kFullHeight = 500;
+    std::vector<double> steps;
+    int height = HeightOf(display, window);
+    auto last = Clock::now();
+    const auto start = last;
+    while (height >= 0 && height < kFullHeight && Clock::now() - start < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const int now = HeightOf(display, window);
+        if (now == height)
+            continue;
+        const auto at = Clock::now();
+        steps.push_back(std::chrono::duration<double, std::milli>(at - last).count());
+        last = at;
+        height = now;
+    }
+    return steps;
+}
+
+// skipIntro: a settings file that skips the introduction, so the window
+// grows at once; its steps are timed.
+RunFigures RunOnce(Display* display, const std::filesystem::path& program, bool skipIntro)
 {
     RunFigures figures;
     const auto folder = std::filesystem::temp_directory_path() /
@@ -99,6 +132,15 @@ RunFigures RunOnce(Display* display, const std::filesystem::path& program)
     std::filesystem::create_directories(folder);
     const auto copy = folder / "korvinta";
     std::filesystem::copy_file(program, copy);
+    if (skipIntro) {
+        // [基本设置] 软件主旨不再提示=真, in GBK with CR LF.
+        if (FILE* ini = std::fopen((folder / "Korvinta.ini").c_str(), "wb")) {
+            std::fputs("[\xbb\xf9\xb1\xbe\xc9\xe8\xd6\xc3]\r\n"
+                       "\xc8\xed\xbc\xfe\xd6\xf7\xd6\xbc\xb2\xbb\xd4\xd9\xcc\xe1\xca\xbe=\xd5\xe6\r\n",
+                       ini);
+            std::fclose(ini);
+        }
+    }
 
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -120,6 +162,8 @@ RunFigures RunOnce(Display* display, const std::filesystem::path& program)
     }
     if (window) {
         figures.shownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (skipIntro)
+            figures.growStepMs = WatchGrow(display, window);
         // Let the introduction and the share strip run a moment, as a user sees them.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         RequestClose(display, window);
@@ -159,7 +203,7 @@ int main(int argc, char** argv)
     std::vector<double> shown, rss;
     std::printf("run  shown_ms  peak_rss_MiB  exit\n");
     for (int i = 1; i <= runs; ++i) {
-        const RunFigures f = RunOnce(display, program);
+        const RunFigures f = RunOnce(display, program, false);
         std::printf("%3d  %8.1f  %12.1f  %4d\n", i, f.shownMs, f.peakRssKb / 1024.0, f.exitCode);
         if (f.shownMs >= 0) {
             shown.push_back(f.shownMs);
@@ -168,6 +212,24 @@ int main(int argc, char** argv)
     }
     std::printf("median: window shown after %.1f ms, peak RSS %.1f MiB (%zu of %d runs showed the window)\n",
                 Median(shown), Median(rss), shown.size(), runs);
+
+    // The grow after the introduction is skipped: each step's time.
+    std::vector<double> allSteps, totals;
+    std::printf("run  grow_steps  ms_per_step_median  ms_per_step_max  grow_total_ms\n");
+    for (int i = 1; i <= runs; ++i) {
+        const RunFigures f = RunOnce(display, program, true);
+        double total = 0;
+        for (double step : f.growStepMs)
+            total += step;
+        // The first "step" runs from the window being seen to its first change.
+        std::vector<double> steps(f.growStepMs.begin() + (f.growStepMs.empty() ? 0 : 1), f.growStepMs.end());
+        std::printf("%3d  %10zu  %18.1f  %15.1f  %13.1f\n", i, f.growStepMs.size(), Median(steps),
+                    steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end()), total);
+        allSteps.insert(allSteps.end(), steps.begin(), steps.end());
+        totals.push_back(total);
+    }
+    std::printf("median: grow step %.1f ms (timer asks 10 ms), whole grow %.1f ms\n", Median(allSteps),
+                Median(totals));
     XCloseDisplay(display);
     return shown.size() == static_cast<std::size_t>(runs) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The clickable EX_UI kinds: ButtonEx, SuperbuttonEx, ImagebuttonEx,
 // ChoiceboxEx, and the LabelEx beside them.
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,23 +42,37 @@ class SuperbuttonExView : public ControlView {
 public:
     SuperbuttonExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) { SetClickable(true); }
     void Refresh(const ControlRecord& record) override {
-        caption_ = CaptionText(record.Text(SuperbuttonEx::Caption));
+        const QString caption = CaptionText(record.Text(SuperbuttonEx::Caption));
         Bytes picture = record.Get(SuperbuttonEx::Picture).AsBytes();
+        const QSize pictureSize = SizeAttribute(record, "picturesize", QSize(24, 24));
+        if (picture == pictureBytes_ && pictureSize == pictureSize_) {
+            // A tick changes the caption alone: repaint where it was and is.
+            if (caption == caption_) return;
+            const QRect before = ContentRect();
+            caption_ = caption;
+            update(before.united(ContentRect()));
+            return;
+        }
+        caption_ = caption;
         if (picture != pictureBytes_) {
             pictureBytes_ = picture;
             picture_ = DecodePicture(picture);
         }
-        pictureSize_ = SizeAttribute(record, "picturesize", QSize(24, 24));
+        pictureSize_ = pictureSize;
         update();
     }
     QString DisplayedText() const override { return caption_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
-        QRect text = fontMetrics().boundingRect(QRect(0, 0, width(), height()), Qt::AlignCenter, caption_);
+    // Where the picture and the caption go.
+    struct Layout {
+        QRect picture;
+        QRect text;       // the caption's box, drawn centred in its height
+        QRect textInk;    // the lines themselves
+    };
+    Layout LayOut() const {
+        Layout layout;
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, width(), height()), Qt::AlignCenter, caption_);
         const bool withPicture = !picture_.isNull();
         const int gap = withPicture && !caption_.isEmpty() ? 6 : 0;
         const int pictureWidth = withPicture ? std::min(pictureSize_.width(), height() - 2) : 0;
@@ -66,18 +81,62 @@ protected:
         int x = (width() - total) / 2 + (Pressed() ? 1 : 0);
         const int dy = Pressed() ? 1 : 0;
         if (withPicture) {
-            p.drawImage(QRect(x, (height() - pictureHeight) / 2 + dy, pictureWidth, pictureHeight), picture_);
+            layout.picture = QRect(x, (height() - pictureHeight) / 2 + dy, pictureWidth, pictureHeight);
             x += pictureWidth + gap;
         }
+        layout.text = QRect(x, dy, text.width() + 2, height());
+        layout.textInk = QRect(x, text.y() + dy, text.width() + 2, text.height());
+        return layout;
+    }
+    // What a caption change repaints: picture and lines with a margin for
+    // glyphs that reach past their advance.
+    QRect ContentRect() const {
+        const Layout layout = LayOut();
+        const int margin = fontMetrics().height() / 2 + 2;
+        return layout.picture.united(layout.textInk).adjusted(-margin, -margin, margin, margin).intersected(rect());
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const FaceState state{Hovered(), Pressed(), isEnabled(), false};
+        const QColor accent = Accent(this);
+        // Inside the border the face is opaque: a part there is copied from
+        // the face as last drawn, as a large gradient takes Qt's raster thread
+        // pool. The edges blend with the skin, so they are always drawn.
+        const QRect part = event->rect();
+        if (part != rect() && rect().adjusted(6, 6, -6, -6).contains(part)) {
+            CopyImagePart(p, part, Face(state, accent));
+        } else {
+            PaintFace(p, rect(), state, accent);
+        }
+        const Layout layout = LayOut();
+        if (!layout.picture.isNull()) p.drawImage(layout.picture, picture_);
         p.setPen(TextColour(isEnabled()));
-        p.drawText(QRect(x, dy, text.width() + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+        p.drawText(layout.text, Qt::AlignVCenter | Qt::AlignLeft, caption_);
     }
 
 private:
+    const QImage& Face(const FaceState& state, const QColor& accent) {
+        if (face_.size() != size() || faceState_.hovered != state.hovered || faceState_.pressed != state.pressed ||
+            faceState_.enabled != state.enabled || faceAccent_ != accent) {
+            face_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            face_.fill(Qt::transparent);
+            QPainter p(&face_);
+            PaintFace(p, face_.rect(), state, accent);
+            faceState_ = state;
+            faceAccent_ = accent;
+        }
+        return face_;
+    }
+
     QString caption_;
     Bytes pictureBytes_;
     QImage picture_;
     QSize pictureSize_{24, 24};
+    QImage face_;
+    FaceState faceState_;
+    QColor faceAccent_;
 };
 
 // The settings switch: a toggle look, flipped by the program, not by the click.

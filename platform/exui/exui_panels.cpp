@@ -1,6 +1,10 @@
 // The kinds that frame and show: WindowEx (the window's skin and title bar),
 // MinutesboxEx (the settings panel) and ProgressbarEx.
+#include <algorithm>
+#include <cmath>
+
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
@@ -64,12 +68,20 @@ protected:
     QRect CloseBox() const { return QRect(width() - 34, 1, 33, kTitleBand - 1); }
     QRect MinimiseBox() const { return QRect(width() - 67, 1, 33, kTitleBand - 1); }
 
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const QColor accent = Accent(this);
         if (!skin_.isNull()) {
-            PaintNineSlice(p, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+            const QRect part = event->rect();
+            if (part == rect()) {
+                PaintNineSlice(p, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+            } else {
+                // A part behind a control that changed (a tick's caption, the
+                // bar's new end): copied from the skin as last drawn whole, as
+                // stretching the picture again takes Qt's raster thread pool.
+                CopyImagePart(p, part, StretchedSkin());
+            }
         } else {
             p.fillRect(rect(), QColor(0xf4, 0xf7, 0xfa));
             p.fillRect(QRect(0, 0, width(), kTitleBand), accent);
@@ -133,8 +145,24 @@ protected:
     }
 
 private:
+    // The skin stretched to the window's size; the skin is opaque, so the
+    // copy gives the very pixels of a whole paint.
+    const QImage& StretchedSkin() {
+        if (stretched_.size() != size() || stretchedFrom_.cacheKey() != skin_.cacheKey()) {
+            stretched_ = QImage(size(), QImage::Format_RGB32);
+            stretched_.fill(palette().color(QPalette::Window));
+            QPainter p(&stretched_);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            PaintNineSlice(p, stretched_.rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+            stretchedFrom_ = skin_;
+        }
+        return stretched_;
+    }
+
     Bytes skinBytes_;
     QImage skin_;
+    QImage stretched_;
+    QImage stretchedFrom_;
     Bytes iconBytes_;
     QImage icon_;
     QString title_;
@@ -199,10 +227,18 @@ class ProgressbarExView : public ControlView {
 public:
     using ControlView::ControlView;
     void Refresh(const ControlRecord& record) override {
+        const double before = FilledWidth();
         value_ = record.Int(ProgressbarEx::Value);
         minimum_ = record.Int(ProgressbarEx::Minimum);
         maximum_ = record.Int(ProgressbarEx::Maximum);
-        update();
+        const double after = FilledWidth();
+        // A tick writes the bar every second, but its end moves a pixel only
+        // every few seconds: repaint only the columns around the old and the
+        // new end (the rounded end and its smoothing reach 4 pixels).
+        if (before == after) return;
+        const int left = static_cast<int>(std::floor(std::min(before, after))) - 5;
+        const int right = static_cast<int>(std::ceil(std::max(before, after))) + 5;
+        update(QRect(left, 0, right - left, height()).intersected(rect()));
     }
     QString DisplayedText() const override { return QString::number(Fraction(), 'f', 3); }
 
@@ -213,6 +249,14 @@ protected:
         double f = (static_cast<double>(value_) - minimum_) / (static_cast<double>(maximum_) - minimum_);
         return std::clamp(f, 0.0, 1.0);
     }
+    // The filled part's rectangle for the current values.
+    QRectF FilledRect() const {
+        QRectF filled = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+        filled.setWidth(filled.width() * Fraction());
+        return filled;
+    }
+    // Where the filled part ends; 0 when nothing is filled.
+    double FilledWidth() const { return Fraction() > 0 ? FilledRect().right() : 0; }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -223,8 +267,7 @@ protected:
         p.fillPath(path, QColor(255, 255, 255, 210));
         const double f = Fraction();
         if (f > 0) {
-            QRectF filled = track.adjusted(2, 2, -2, -2);
-            filled.setWidth(filled.width() * f);
+            const QRectF filled = FilledRect();
             QLinearGradient g(filled.topLeft(), filled.bottomLeft());
             g.setColorAt(0, accent.lighter(135));
             g.setColorAt(1, accent);

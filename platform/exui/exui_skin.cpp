@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/runtime/gbk_qt.h"
@@ -49,6 +50,19 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
     p.fillPath(path, fill);
     p.setPen(QPen(border, 1));
     p.drawPath(path);
+    p.restore();
+}
+
+void CopyImagePart(QPainter& p, const QRect& part, const QImage& image) {
+    // Fewer rows than the engine's threshold for splitting a draw (96 spans).
+    constexpr int kBand = 16;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect area = part.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); y += kBand) {
+        const QRect band(area.left(), y, area.width(), std::min(kBand, area.bottom() + 1 - y));
+        p.drawImage(band.topLeft(), image, band);
+    }
     p.restore();
 }
 

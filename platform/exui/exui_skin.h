@@ -27,6 +27,11 @@ struct FaceState {
 // A rounded button face with border.
 void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent);
 
+// Copies part of image (drawn at the widget's origin) to the same place, in
+// bands of a few rows: Qt's raster engine spreads a draw of many rows over its
+// thread pool, which would wake four threads at every tick.
+void CopyImagePart(QPainter& p, const QRect& part, const QImage& image);
+
 // A caption from the record: GBK to Qt, CR LF as line breaks.
 QString CaptionText(const std::string& gbk);
 

@@ -1,6 +1,9 @@
 #include "platform/shell/notify_icon_qt_host.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -17,9 +20,16 @@
 
 namespace {
 
-// How often the host looks whether the notification area came or went, and
-// refreshes the tip of its icons (see the class comment).
-constexpr int kWatchIntervalMs = 1000;
+// How often the host refreshes the tip of its icons on a StatusNotifierItem
+// host (see the class comment).
+constexpr int kTipIntervalMs = 1000;
+
+// The D-Bus name of the StatusNotifierItem hosts' registry.
+const char* const kNotifierWatcher = "org.kde.StatusNotifierWatcher";
+
+// Only a session bus that exists is asked: without an address, a connection
+// attempt could start a bus of its own.
+bool HasSessionBus() { return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"); }
 
 UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
@@ -54,14 +64,39 @@ QIcon QIconOf(HICON icon) {
 // sends WM_MOUSEMOVE while the pointer is over the icon, and programs refresh
 // the tip on it. So this host sends WM_MOUSEMOVE (1) when the icon is about
 // to show its tip (the XEmbed tray widget passes its ToolTip event to the
-// QSystemTrayIcon), and (2) once every watch interval for each icon, because
-// StatusNotifierItem hosts read the tip without telling the program.
+// QSystemTrayIcon), and (2) on a StatusNotifierItem host only, which reads the
+// tip without telling the program, once every tip interval for each icon.
+//
+// A notification area that comes or goes is seen from events, not by asking:
+// on X11 Qt tracks the owner of the tray selection (_NET_SYSTEM_TRAY_S<n>)
+// and its native interface signals each change; on D-Bus the watcher's name
+// gaining or losing its owner, and a host registering with it, are signals.
 class QtTrayHost final : public QObject, public TrayHost {
 public:
     QtTrayHost() {
+        // Asking once also makes Qt's X11 platform track the tray selection.
         available_ = QSystemTrayIcon::isSystemTrayAvailable();
-        QObject::connect(&watch_, &QTimer::timeout, this, [this] { Watch(); });
-        watch_.start(kWatchIntervalMs);
+        // The native interface is a QObject (its class is Qt's platform API,
+        // outside the public headers); only the X11 platform has the signal.
+        // Each signal starts a check once the event loop runs.
+        checkSoon_.setSingleShot(true);
+        QObject::connect(&checkSoon_, &QTimer::timeout, this, [this] { Watch(); });
+        auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+        if (native != nullptr && native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+            QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &checkSoon_, SLOT(start()));
+        if (HasSessionBus()) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            if (bus.isConnected()) {
+                busWatch_ = new QDBusServiceWatcher(QString::fromLatin1(kNotifierWatcher), bus,
+                                                    QDBusServiceWatcher::WatchForOwnerChange, this);
+                QObject::connect(busWatch_, &QDBusServiceWatcher::serviceOwnerChanged, &checkSoon_,
+                                 [this] { checkSoon_.start(); });
+                bus.connect(QString::fromLatin1(kNotifierWatcher), QStringLiteral("/StatusNotifierWatcher"),
+                            QString::fromLatin1(kNotifierWatcher), QStringLiteral("StatusNotifierHostRegistered"),
+                            &checkSoon_, SLOT(start()));
+            }
+        }
+        QObject::connect(&tipTimer_, &QTimer::timeout, this, [this] { RefreshTips(); });
     }
 
     ~QtTrayHost() override {
@@ -89,6 +124,7 @@ public:
         const QString text = GbkToQString(tip);
         if (tray->toolTip() != text) tray->setToolTip(text);
         tray->show();
+        UpdateTipTimer();
     }
 
     void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text, DWORD infoFlags,
@@ -107,6 +143,7 @@ public:
         // removal may come from deeper inside that handler's own dispatch.
         ReleaseWhenIdle(it->second.tray);
         icons_.erase(it);
+        UpdateTipTimer();
     }
 
 protected:
@@ -125,18 +162,36 @@ protected:
 private:
     void Watch() {
         const bool now = IsAvailable();
-        if (now != available_) {
-            available_ = now;
-            if (now) {
-                ReportTrayHostAppeared();
-            } else {
-                ReportTrayHostLost();
-            }
-            return;
+        if (now == available_) return;
+        available_ = now;
+        UpdateTipTimer();
+        if (now) {
+            ReportTrayHostAppeared();
+        } else {
+            ReportTrayHostLost();
         }
+    }
+
+    void RefreshTips() {
         std::vector<TrayIconKey> keys;
         for (const auto& entry : icons_) keys.push_back(entry.first);
         for (const TrayIconKey& key : keys) ReportTrayMouse(key, WM_MOUSEMOVE);
+    }
+
+    // Tips are refreshed by time only while icons show on a StatusNotifierItem
+    // host: XEmbed trays report the hover, and no icon means no tip to read.
+    void UpdateTipTimer() {
+        if (icons_.empty()) {
+            tipTimer_.stop();
+            return;
+        }
+        if (!tipTimer_.isActive() && NotifierWatcherPresent()) tipTimer_.start(kTipIntervalMs);
+    }
+
+    static bool NotifierWatcherPresent() {
+        if (!HasSessionBus()) return false;
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        return bus != nullptr && bus->isServiceRegistered(QString::fromLatin1(kNotifierWatcher)).value();
     }
 
     struct Shown {
@@ -145,7 +200,9 @@ private:
         bool iconSet = false;
     };
     std::map<TrayIconKey, Shown> icons_;
-    QTimer watch_;
+    QTimer checkSoon_;
+    QTimer tipTimer_;
+    QDBusServiceWatcher* busWatch_ = nullptr;
     bool available_ = false;
 };
 
