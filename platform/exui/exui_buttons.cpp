@@ -1,6 +1,5 @@
 // The clickable EX_UI kinds: ButtonEx, SuperbuttonEx, ImagebuttonEx,
 // ChoiceboxEx, and the LabelEx beside them.
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -96,20 +95,12 @@ protected:
         return layout.picture.united(layout.textInk).adjusted(-margin, -margin, margin, margin).intersected(rect());
     }
 
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const FaceState state{Hovered(), Pressed(), isEnabled(), false};
-        const QColor accent = Accent(this);
-        // Inside the border the face is opaque: a part there is copied from
-        // the face as last drawn, as a large gradient takes Qt's raster thread
-        // pool. The edges blend with the skin, so they are always drawn.
-        const QRect part = event->rect();
-        if (part != rect() && rect().adjusted(6, 6, -6, -6).contains(part)) {
-            CopyImagePart(p, part, Face(state, accent));
-        } else {
-            PaintFace(p, rect(), state, accent);
-        }
+        // The face is painted, not copied from an earlier paint: a copy of its
+        // gradient differs from a fresh paint in a row here and there.
+        PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
         const Layout layout = LayOut();
         if (!layout.picture.isNull()) p.drawImage(layout.picture, picture_);
         p.setPen(TextColour(isEnabled()));
@@ -117,26 +108,10 @@ protected:
     }
 
 private:
-    const QImage& Face(const FaceState& state, const QColor& accent) {
-        if (face_.size() != size() || faceState_.hovered != state.hovered || faceState_.pressed != state.pressed ||
-            faceState_.enabled != state.enabled || faceAccent_ != accent) {
-            face_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-            face_.fill(Qt::transparent);
-            QPainter p(&face_);
-            PaintFace(p, face_.rect(), state, accent);
-            faceState_ = state;
-            faceAccent_ = accent;
-        }
-        return face_;
-    }
-
     QString caption_;
     Bytes pictureBytes_;
     QImage picture_;
     QSize pictureSize_{24, 24};
-    QImage face_;
-    FaceState faceState_;
-    QColor faceAccent_;
 };
 
 // The settings switch: a toggle look, flipped by the program, not by the click.
