@@ -96,6 +96,6 @@ void ShowWindowViews(WindowId window);
 LRESULT RuntimeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void KillWindowTimers(HWND window);
 
-// window_runtime.cpp, UI thread: destroys a loaded window now (WM_DESTROY,
+// window_lifetime.cpp, UI thread: destroys a loaded window now (WM_DESTROY,
 // WM_NCDESTROY, views, record); ends the message loop after the last one.
 void DestroyWindowNow(WindowId window);

@@ -1,0 +1,127 @@
+// The program's entry and end: the application object, the runtime's start-up,
+// the exit routine and the fatal-error path.
+#include "platform/runtime/window_runtime.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/runtime/embedded_resources.h"
+#include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/idle_release.h"
+#include "platform/runtime/list_controls.h"
+#include "platform/runtime/message_box.h"
+#include "platform/runtime/message_loop.h"
+#include "platform/runtime/whole_files.h"
+#include "platform/runtime/window_description.h"
+#include "platform/runtime/window_loops.h"
+#include "platform/runtime/window_model.h"
+
+using window_loops::quitPending;
+
+namespace {
+
+std::atomic<ExitRoutine> exitRoutine{nullptr};
+std::atomic<bool> exitRoutineRan{false};
+
+void RunExitRoutineOnce() {
+    ExitRoutine routine = exitRoutine;
+    if (routine && !exitRoutineRan.exchange(true)) routine();
+}
+
+// The design fonts of the Windows program, served by an installed CJK font.
+void MapDesignFonts() {
+    const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Droid Sans Fallback")};
+    const char* designFamilies[] = {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "仿宋"};
+    for (const char* family : designFamilies) QFont::insertSubstitutions(GbkToQString(family), cjk);
+    for (const char* family : {"SimSun", "NSimSun", "SimHei", "Microsoft YaHei", "KaiTi", "FangSong"})
+        QFont::insertSubstitutions(QString::fromLatin1(family), cjk);
+    // One look on every desktop: Qt's own style under the skinned controls.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QFont base(GbkToQString("宋体"));
+    base.setPixelSize(12);
+    QApplication::setFont(base);
+}
+
+}  // namespace
+
+void EnsureUiApplication() {
+    static bool kindsInstalled = false;
+    if (!kindsInstalled) {
+        kindsInstalled = true;
+        InstallRuntimeKinds();
+    }
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "korvinta";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);  // lives until the process ends
+    app->setQuitOnLastWindowClosed(false);     // the runtime ends its own loop
+    MapDesignFonts();
+    PostToUiThread([] {});  // wakes the loop for tasks queued before it existed
+}
+
+int RunProgram(int argc, char** argv, int (*startup)()) {
+    InstallRuntimeKinds();
+    if (!QApplication::instance()) {
+        static int keptArgc;
+        keptArgc = argc;
+        auto* app = new QApplication(keptArgc, argv);
+        app->setQuitOnLastWindowClosed(false);
+        MapDesignFonts();
+        PostToUiThread([] {});
+    }
+    int result = startup ? startup() : 0;
+    std::vector<WindowId> left;
+    {
+        std::lock_guard<std::mutex> lock(ModelMutex());
+        for (const auto& [id, w] : LoadedWindowsLocked()) left.push_back(id);
+    }
+    for (WindowId id : left) DestroyWindowNow(id);
+    quitPending = false;
+    ReleaseIdleObjectsNow();  // the loop has ended: nothing stands in them now
+    RunExitRoutineOnce();
+    return result;
+}
+
+void InitialiseRuntime() {
+    EnsureUiApplication();
+    if (!SetWorkingDirectory(ExecutableDirectory())) {
+        // The program then works in the directory it was started from.
+    }
+    for (const std::string& name : ResourceNames()) {
+        if (name.size() < 7 || name.compare(name.size() - 7, 7, ".window") != 0) continue;
+        const Bytes& bytes = ResourceBytes(name);
+        std::string error;
+        if (!LoadWindowDescriptions(std::string(bytes.begin(), bytes.end()), &error))
+            FatalRuntimeError("窗口描述 " + name + " 无法载入：" + error);
+    }
+}
+
+void RegisterExitRoutine(ExitRoutine routine) {
+    exitRoutine = routine;
+    exitRoutineRan = false;  // the new one has not run yet
+}
+
+void FatalRuntimeError(const std::string& text) {
+    ShowMessageBox(text, 0x10, "错误");
+    std::fflush(nullptr);
+    std::_Exit(-1);
+}
+
+std::string ExecutableDirectory() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    std::string path(buffer, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    path = slash == 0 ? "/" : path.substr(0, slash);
+    return TextFromNativeFileName(path);
+}

@@ -1,0 +1,45 @@
+// The UI thread's message loop, which runs while a program window exists.
+#include "platform/runtime/window_runtime.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+#include <mutex>
+
+#include "platform/runtime/idle_release.h"
+#include "platform/runtime/message_loop.h"
+#include "platform/runtime/window_loops.h"
+#include "platform/runtime/window_model.h"
+
+namespace window_loops {
+
+bool quitPending = false;
+QEventLoop* messageLoop = nullptr;
+std::map<WindowId, QEventLoop*> modalLoops;
+
+}  // namespace window_loops
+
+using window_loops::messageLoop;
+using window_loops::quitPending;
+
+void RunMessageLoop() {
+    if (!IsUiThread()) return;
+    if (quitPending) {
+        quitPending = false;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(ModelMutex());
+        if (LoadedWindowsLocked().empty()) return;
+    }
+    EnsureUiApplication();
+    QEventLoop loop;
+    QEventLoop* outer = messageLoop;
+    messageLoop = &loop;
+    // Inside exec the thread's loop level is one more than now.
+    if (!outer) SetOutermostLoopLevel(QThread::currentThread()->loopLevel() + 1);
+    loop.exec();
+    if (!outer) SetOutermostLoopLevel(0);
+    messageLoop = outer;
+    quitPending = false;
+}
