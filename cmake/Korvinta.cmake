@@ -1,6 +1,5 @@
 # One library target per folder. Sources are picked up from the folder itself so
-# that adding a file needs no build edit; files still being written can carry a
-# suffix the glob ignores (name.cpp.wip).
+# that adding a file needs no build edit.
 function(korvinta_folder_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -9,7 +8,7 @@ function(korvinta_folder_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
   else()
-    # A folder that holds headers only so far.
+    # A folder that holds headers only.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})

@@ -1,6 +1,5 @@
 // The table by which the runtime binds the handler names of the window
-// description to the program's functions. A handler's owner adds its line when
-// the handler is written; a name without a line raises no event.
+// description to the program's functions; a name without a line raises no event.
 #include "platform/runtime/window_runtime.h"
 #include "window/cycle.h"
 #include "window/handlers.h"

@@ -1,11 +1,10 @@
 #pragma once
 // Every handler that the main window's description binds to an event, by the
 // name the description gives it. Handlers ignore their event's arguments and
-// return nothing. Each is defined by the file that owns its behaviour, which
-// also adds its line to window/handler_table.cpp; a name without a line there
-// is simply not bound yet.
+// return nothing. Each is defined by the file that owns its behaviour and
+// bound by its line in window/handler_table.cpp.
 
-// Hands the runtime the table of the handlers below that are written so far.
+// Hands the runtime the table of the handlers below.
 void InstallMainWindowHandlers();
 
 // The main window.
