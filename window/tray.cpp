@@ -73,12 +73,6 @@ bool NotifyShell(DWORD message) {
     return result;
 }
 
-std::uint32_t ReadLe(const std::uint8_t* p, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
 void AskToExit() {
     const std::int32_t scheme = ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt();
     // Only schemes 1 and 2 exist; anything else gets the first one's colour.
@@ -154,8 +148,8 @@ HICON IconFromIcoBytes(const Bytes& bytes, std::int32_t index, std::int32_t& wid
     std::memcpy(entry, bytes.data() + entryOffset, sizeof entry);
     width = entry[0];
     height = entry[1];
-    const std::uint32_t bytesInRes = ReadLe(entry + 8, 4);
-    const std::uint32_t imageOffset = ReadLe(entry + 12, 4);
+    const std::uint32_t bytesInRes = ReadLe32(entry + 8);
+    const std::uint32_t imageOffset = ReadLe32(entry + 12);
     if (bytesInRes == 0 || static_cast<std::uint64_t>(imageOffset) + bytesInRes > bytes.size()) return nullptr;
     const Bytes image(bytes.begin() + imageOffset, bytes.begin() + imageOffset + bytesInRes);
     return CreateIconFromResource(image.data(), bytesInRes, 1, 0x30000);

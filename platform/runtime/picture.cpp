@@ -6,18 +6,13 @@
 
 namespace {
 
-std::uint32_t Le32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
-}
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
 bool IsPng(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     return size >= 8 && std::memcmp(data, signature, 8) == 0;
 }
 
 bool IsIco(const std::uint8_t* data, std::size_t size) {
-    return size >= 6 && Le16(data) == 0 && Le16(data + 2) == 1 && Le16(data + 4) > 0;
+    return size >= 6 && ReadLe16(data) == 0 && ReadLe16(data + 2) == 1 && ReadLe16(data + 4) > 0;
 }
 
 }  // namespace
@@ -44,12 +39,12 @@ QImage DecodePng(const std::uint8_t* data, std::size_t size) {
 
 QImage DecodeIconImage(const std::uint8_t* data, std::size_t size) {
     if (IsPng(data, size)) return DecodePng(data, size);
-    if (size < 40 || Le32(data) < 40) return {};
-    const std::uint32_t headerSize = Le32(data);
-    const auto width = static_cast<std::int32_t>(Le32(data + 4));
-    const auto height = static_cast<std::int32_t>(Le32(data + 8)) / 2;  // colour + mask
-    const std::uint16_t bits = Le16(data + 14);
-    std::uint32_t colours = Le32(data + 32);
+    if (size < 40 || ReadLe32(data) < 40) return {};
+    const std::uint32_t headerSize = ReadLe32(data);
+    const auto width = static_cast<std::int32_t>(ReadLe32(data + 4));
+    const auto height = static_cast<std::int32_t>(ReadLe32(data + 8)) / 2;  // colour + mask
+    const std::uint16_t bits = ReadLe16(data + 14);
+    std::uint32_t colours = ReadLe32(data + 32);
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return {};
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
     if (bits <= 8 && colours == 0) colours = 1u << bits;
@@ -116,13 +111,13 @@ QImage DecodePicture(const Bytes& bytes) {
     if (IsPng(data, size)) return DecodePng(data, size);
     if (!IsIco(data, size)) return {};
     // The largest image of the file (an entry's 0 means 256).
-    const std::uint16_t count = Le16(data + 4);
+    const std::uint16_t count = ReadLe16(data + 4);
     QImage best;
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::size_t entry = 6 + std::size_t{i} * 16;
         if (entry + 16 > size) break;
-        const std::uint32_t length = Le32(data + entry + 8);
-        const std::uint32_t offset = Le32(data + entry + 12);
+        const std::uint32_t length = ReadLe32(data + entry + 8);
+        const std::uint32_t offset = ReadLe32(data + entry + 12);
         if (offset > size || length > size - offset) continue;
         QImage image = DecodeIconImage(data + offset, length);
         if (!image.isNull() && image.width() * image.height() > best.width() * best.height()) best = image;
