@@ -4,10 +4,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include "platform/runtime/native_icon.h"
 #include "platform/runtime/native_icon_qt.h"
 #include "platform/runtime/picture.h"
+#include "resources/builtin_data.h"
 #include "tests/platform/window_test_support.h"
 
 namespace {
@@ -41,6 +43,21 @@ Bytes PalettedIco() {
     ico.insert(ico.end(), {22, 0, 0, 0});
     ico.insert(ico.end(), dib.begin(), dib.end());
     return ico;
+}
+
+// The largest image of ICO bytes as Qt's own ICO reader (the qico plugin) sees it.
+QImage QtIcoImage(const Bytes& bytes) {
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    QImage best;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        if (!reader.jumpToImage(i)) break;
+        const QImage image = reader.read();
+        if (image.width() * image.height() > best.width() * best.height()) best = image;
+    }
+    return best;
 }
 
 }  // namespace
@@ -84,4 +101,34 @@ TEST(WindowPictureTest, IconHandlesFromIcoImagesAndPng) {
     EXPECT_EQ(CreateIconFromResource(ico.data(), 10, 1, 0x30000), nullptr);
     EXPECT_EQ(CreateIconFromResource(nullptr, 0, 1, 0x30000), nullptr);
     EXPECT_TRUE(ImageOfIcon(nullptr).isNull());
+}
+
+// Our decoder against Qt's ICO reader on every ICO the program and its tests
+// use. Qt hands back premultiplied pixels, which lose the colour of
+// translucent pixels that ours keeps, so both are compared premultiplied, as
+// they are drawn.
+TEST(WindowPictureTest, IcoImagesMatchQtsIcoReader) {
+    EnsureUiApplication();
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("ico"));
+    QImage confirm = DecodePicture(BuiltInData("ConfirmBoxPicture.png"));
+    ASSERT_FALSE(confirm.isNull());
+    const Bytes pngInside = PngOf(confirm);
+    Bytes pngIco = {0, 0, 1, 0, 1, 0, 41, 40, 0, 0, 1, 0, 32, 0};
+    for (int i = 0; i < 4; ++i) pngIco.push_back(static_cast<std::uint8_t>(pngInside.size() >> (8 * i)));
+    pngIco.insert(pngIco.end(), {22, 0, 0, 0});
+    pngIco.insert(pngIco.end(), pngInside.begin(), pngInside.end());
+    std::vector<std::pair<std::string, Bytes>> icos = {
+        {"small 32-bit", window_test::SmallIco()}, {"paletted", PalettedIco()}, {"PNG inside", pngIco}};
+    for (const std::string& name : BuiltInDataNames())
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ico") == 0) icos.emplace_back(name, BuiltInData(name));
+    ASSERT_GE(icos.size(), 5u);  // WindowIcon.ico and HomePageIcon.ico among them
+    for (const auto& [name, bytes] : icos) {
+        const QImage ours = DecodePicture(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage qt = QtIcoImage(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(ours.isNull()) << name;
+        ASSERT_EQ(ours.size(), qt.size()) << name;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                ASSERT_EQ(ours.pixel(x, y), qt.pixel(x, y)) << name << " at " << x << "," << y;
+    }
 }
