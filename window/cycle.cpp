@@ -116,14 +116,6 @@ void StartPhase(const Phase& phase) {
     }
 }
 
-// The swatch of the early-end-work box follows the colour scheme; an index
-// that names no scheme shows the first one's.
-const Bytes& WorkBoxSwatch() {
-    const ColourSchemeLook* look = LookOfColourScheme(ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt());
-    if (look == nullptr) look = LookOfColourScheme(static_cast<std::int32_t>(ColourScheme::LightBlue));
-    return BuiltInData(look->swatchName);
-}
-
 Bytes WindowIconBytes() {
     const PropertyValue icon = ReadControlProperty(窗口EX1, WindowEx::WindowIcon);
     // A property never set reads as integer 0: no icon.
@@ -134,7 +126,7 @@ Bytes WindowIconBytes() {
 void EndPhaseEarly(const Phase& phase) {
     const CycleState atClick = currentCycleState;
     StartThreadOf(ConfirmSoundThread);
-    const Bytes swatch = phase.runningState == CycleState::Working ? WorkBoxSwatch()
+    const Bytes swatch = phase.runningState == CycleState::Working ? ConfirmBoxSwatch()
                                                                    : BuiltInData("BrightPurpleBoxColour.png");
     const Bytes icon = WindowIconBytes();
     const std::int32_t answer = exui_gaojixinxikuangEX_qitamingling(

@@ -57,6 +57,13 @@ const ColourSchemeLook* LookOfColourScheme(std::int32_t item)
     return nullptr;
 }
 
+const Bytes& ConfirmBoxSwatch()
+{
+    const ColourSchemeLook* look = LookOfColourScheme(Read(组合框EX色系, ComboboxEx::CurrentItem).AsInt());
+    if (look == nullptr) look = LookOfColourScheme(static_cast<std::int32_t>(ColourScheme::LightBlue));
+    return BuiltInData(look->swatchName);
+}
+
 void OnMainWindowReady()
 {
     // 1. The colour list: items 1 and 2.

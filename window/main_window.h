@@ -21,6 +21,9 @@ struct ColourSchemeLook {
 };
 // The look of a scheme; null for a number that names none.
 const ColourSchemeLook* LookOfColourScheme(std::int32_t item);
+// The swatch of the confirmation boxes that follow the colour list; an index
+// that names no scheme shows the first one's.
+const Bytes& ConfirmBoxSwatch();
 
 void OnMainWindowReady();
 void LayoutForSettingsPanel();

@@ -7,6 +7,7 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/shell/notify_icon.h"
 #include "resources/builtin_data.h"
+#include "window/main_window.h"
 #include "window/main_window_controls.h"
 
 namespace {
@@ -74,9 +75,7 @@ bool NotifyShell(DWORD message) {
 }
 
 void AskToExit() {
-    const std::int32_t scheme = ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt();
-    // Only schemes 1 and 2 exist; anything else gets the first one's colour.
-    const Bytes& swatch = BuiltInData(scheme == 2 ? "BrightPurpleBoxColour.png" : "LightBlueBoxColour.png");
+    const Bytes& swatch = ConfirmBoxSwatch();
     const Bytes icon = ReadControlProperty(窗口EX1, WindowEx::WindowIcon).AsBytes();
     exitBoxOpen = true;
     const std::int32_t answer = exui_gaojixinxikuangEX_qitamingling(
