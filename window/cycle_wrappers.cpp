@@ -8,10 +8,10 @@
 #include "window/cycle.h"
 
 void StartTimer(HWND window, const std::string& timerName, int intervalMs, TIMERPROC timerProc) {
-    SetTimer(window, TimerIdOfName(timerName), static_cast<UINT>(intervalMs), timerProc);
+    StartWindowTimer(window, timerName, static_cast<UINT>(intervalMs), timerProc);
 }
 
-void StopTimer(HWND window, const std::string& timerName) { KillTimer(window, TimerIdOfName(timerName)); }
+void StopTimer(HWND window, const std::string& timerName) { StopWindowTimer(window, timerName); }
 
 bool PathExists(const std::string& path) {
     if (path.empty()) return false;

@@ -42,11 +42,13 @@ DWORD ShowIntroThread(void*) {
     return 0;
 }
 
-void OnEnterButtonClick() {
+void StartWindowGrow() {
     StartTimer(NativeHandleOf(MainWindow), kGrowTimer, kGrowIntervalMs, GrowTimerProc);
     DWORD threadId = 0;
     StartThread(DismissIntroThread, nullptr, threadId);
 }
+
+void OnEnterButtonClick() { StartWindowGrow(); }
 
 void GrowWindowStep() {
     if (ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() < kFullHeight) {

@@ -15,6 +15,10 @@ extern const std::string kIntroductionText;
 void ShowIntro();
 DWORD ShowIntroThread(void* parameter);
 
+// Starts the grow timer "pkjm" (10 ms, GrowTimerProc) and DismissIntroThread:
+// what the enter button does, and a start that skips the introduction. UI thread.
+void StartWindowGrow();
+
 // One tick of the grow timer "pkjm": 10 px taller and 5 px higher while the
 // window is below 500 px; then the timer stops and the cycle enters ready
 // for work without ringtone. UI thread.

@@ -133,8 +133,7 @@ void OnMainWindowReady()
 
     // 14. The window grows at once, or the introduction is typed first.
     if (skipIntro) {
-        StartTimer(NativeHandleOf(MainWindow), "pkjm", 10, GrowTimerProc);
-        StartThread(DismissIntroThread, nullptr, threadId);
+        StartWindowGrow();
     } else {
         StartThread(ShowIntroThread, nullptr, threadId);
     }
