@@ -29,13 +29,13 @@ const ControlKind* FindControlKind(const std::string& name) {
 
 ControlView::ControlView(ControlRef ref, QWidget* parent) : QWidget(parent), ref_(ref) {}
 
-void ControlView::OnUserClick() { RaiseControlEvent(ref_, 0); }
+void ControlView::OnUserClick() { RaiseControlEvent(ref_, ClickableEvent::Click); }
 
 void ControlView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     hovered_ = true;
     update();
-    if (clickable_) RaiseControlEvent(ref_, 2);
+    if (clickable_) RaiseControlEvent(ref_, ClickableEvent::MouseEnter);
 }
 
 void ControlView::leaveEvent(QEvent* event) {
@@ -43,7 +43,7 @@ void ControlView::leaveEvent(QEvent* event) {
     hovered_ = false;
     pressed_ = false;
     update();
-    if (clickable_) RaiseControlEvent(ref_, 3);
+    if (clickable_) RaiseControlEvent(ref_, ClickableEvent::MouseLeave);
 }
 
 void ControlView::mousePressEvent(QMouseEvent* event) {
@@ -52,7 +52,7 @@ void ControlView::mousePressEvent(QMouseEvent* event) {
         pressed_ = true;
         update();
     } else if (event->button() == Qt::RightButton) {
-        RaiseControlEvent(ref_, 7);
+        RaiseControlEvent(ref_, ClickableEvent::RightButtonDown);
     }
 }
 

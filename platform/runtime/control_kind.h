@@ -11,6 +11,14 @@
 
 class ControlView;
 
+// The events a clickable kind's view raises (see ControlView).
+struct ClickableEvent {
+    static constexpr std::int32_t Click = 0;
+    static constexpr std::int32_t MouseEnter = 2;
+    static constexpr std::int32_t MouseLeave = 3;
+    static constexpr std::int32_t RightButtonDown = 7;
+};
+
 struct ControlKind {
     std::string name{};
     // Values a control of this kind starts with before its design values.
@@ -51,10 +59,10 @@ public:
     virtual QString DisplayedText() const { return {}; }
 
 protected:
-    // Clickable kinds: MouseEnter 2 / MouseLeave 3 / RightButtonDown 7 are raised
-    // by the base; a left press and release inside runs OnUserClick.
+    // Clickable kinds: MouseEnter / MouseLeave / RightButtonDown are raised by
+    // the base; a left press and release inside runs OnUserClick.
     void SetClickable(bool clickable) { clickable_ = clickable; }
-    virtual void OnUserClick();  // default: raise event 0
+    virtual void OnUserClick();  // default: raise Click
     bool Hovered() const { return hovered_; }
     bool Pressed() const { return pressed_; }
 

@@ -25,9 +25,9 @@ struct ListNumbers {
 };
 
 ListNumbers NumbersOf(const std::string& kind) {
-    if (kind == "ComboBox") return {20, 19, false};
-    if (kind == "ListBox") return {17, -1, false};
-    if (kind == "ChkListBox") return {15, 14, true};
+    if (kind == "ComboBox") return {ComboBoxControl::Items, ComboBoxControl::SelectedIndex, false};
+    if (kind == "ListBox") return {ListBoxControl::Items, -1, false};
+    if (kind == "ChkListBox") return {ChkListBoxControl::Items, ChkListBoxControl::SelectedIndex, true};
     return {};
 }
 
@@ -97,7 +97,7 @@ void NormaliseListWrite(ControlRecord& r, std::int32_t number) {
     } else if (number == n.selectedIndex) {
         const std::int32_t position = ClampSelection(r.Int(number), r.items.size());
         r.properties[number] = position;
-        if (r.kind == "ComboBox" && position >= 0) r.properties[9] = r.items[position];
+        if (r.kind == "ComboBox" && position >= 0) r.properties[ComboBoxControl::Content] = r.items[position];
     }
 }
 
@@ -135,7 +135,7 @@ void SetListSelection(ControlRef list, std::int32_t position) {
         if (n.items < 0 || position < 0 || position >= static_cast<std::int32_t>(r.items.size())) return false;
         if (n.selectedIndex >= 0) {
             r.properties[n.selectedIndex] = position;
-            if (r.kind == "ComboBox") r.properties[9] = r.items[position];
+            if (r.kind == "ComboBox") r.properties[ComboBoxControl::Content] = r.items[position];
             return true;
         }
         if (!IsMultiSelect(r))

@@ -61,9 +61,9 @@ protected:
 class ButtonView : public WrappedView<QPushButton> {
 public:
     ButtonView(ControlRef ref, QWidget* parent) : WrappedView(ref, parent) {
-        QObject::connect(widget_, &QPushButton::clicked, this, [this] { RaiseControlEvent(Ref(), 0); });
+        QObject::connect(widget_, &QPushButton::clicked, this, [this] { RaiseControlEvent(Ref(), ButtonControl::Click); });
     }
-    void Refresh(const ControlRecord& r) override { widget_->setText(GbkToQString(r.Text(8))); }
+    void Refresh(const ControlRecord& r) override { widget_->setText(GbkToQString(r.Text(ButtonControl::Caption))); }
     QString DisplayedText() const override { return widget_->text(); }
 };
 
@@ -72,11 +72,11 @@ public:
     EditBoxView(ControlRef ref, QWidget* parent) : WrappedView(ref, parent) {
         QObject::connect(widget_, &QLineEdit::textEdited, this, [this](const QString& text) {
             const std::string gbk = QStringToGbk(text);
-            Report([&](ControlRecord& r) { r.properties[8] = gbk; }, 0);
+            Report([&](ControlRecord& r) { r.properties[EditBoxControl::Content] = gbk; }, EditBoxControl::ContentChanged);
         });
     }
     void Refresh(const ControlRecord& r) override {
-        const QString text = GbkToQString(r.Text(8));
+        const QString text = GbkToQString(r.Text(EditBoxControl::Content));
         if (widget_->text() != text) widget_->setText(text);
     }
     QString DisplayedText() const override { return widget_->text(); }
@@ -99,17 +99,18 @@ public:
                     ControlRecord r;
                     if (SnapshotControl(other.ref, r) && r.parent == mine.parent)
                         EditControlRecord(other.ref, [](ControlRecord& o) {
-                            o.properties[18] = 0;
+                            o.properties[CheckBoxControl::Checked] = 0;
                             return true;
                         });
                 }
             }
-            this->Report([checked](ControlRecord& r) { r.properties[18] = checked ? 1 : 0; }, 0);
+            this->Report([checked](ControlRecord& r) { r.properties[CheckBoxControl::Checked] = checked ? 1 : 0; },
+                         CheckBoxControl::Click);
         });
     }
     void Refresh(const ControlRecord& r) override {
-        this->widget_->setText(GbkToQString(r.Text(8)));
-        this->widget_->setChecked(r.Int(18) != 0);
+        this->widget_->setText(GbkToQString(r.Text(CheckBoxControl::Caption)));
+        this->widget_->setChecked(r.Int(CheckBoxControl::Checked) != 0);
     }
     QString DisplayedText() const override {
         return (this->widget_->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + this->widget_->text();
@@ -124,13 +125,13 @@ public:
         QObject::connect(widget_, &QComboBox::activated, this, [this](int index) {
             const std::string text = QStringToGbk(widget_->itemText(index));
             Report([&](ControlRecord& r) {
-                r.properties[19] = index;
-                r.properties[9] = text;
-            }, 0);
+                r.properties[ComboBoxControl::SelectedIndex] = index;
+                r.properties[ComboBoxControl::Content] = text;
+            }, ComboBoxControl::ItemSelected);
         });
         QObject::connect(widget_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
             const std::string gbk = QStringToGbk(text);
-            Report([&](ControlRecord& r) { r.properties[9] = gbk; }, 1);
+            Report([&](ControlRecord& r) { r.properties[ComboBoxControl::Content] = gbk; }, ComboBoxControl::ContentChanged);
         });
     }
     void Refresh(const ControlRecord& r) override {
@@ -143,8 +144,8 @@ public:
             widget_->clear();
             widget_->addItems(items);
         }
-        widget_->setCurrentIndex(r.Int(19));
-        const QString text = GbkToQString(r.Text(9));
+        widget_->setCurrentIndex(r.Int(ComboBoxControl::SelectedIndex));
+        const QString text = GbkToQString(r.Text(ComboBoxControl::Content));
         if (widget_->currentText() != text) widget_->setEditText(text);
         applying_ = false;
     }
@@ -161,14 +162,14 @@ public:
             const int current = widget_->currentRow();
             Report([&](ControlRecord& r) {
                 if (checks_) {
-                    r.properties[14] = current;
+                    r.properties[ChkListBoxControl::SelectedIndex] = current;
                     return;
                 }
                 for (std::size_t i = 0; i < r.itemFlags.size() && i < selected.size(); ++i) {
                     if (selected[i]) r.itemFlags[i] |= kItemSelected;
                     else r.itemFlags[i] &= static_cast<std::uint8_t>(~kItemSelected);
                 }
-            }, 0);
+            }, ListBoxControl::SelectionChanged);
         });
         QObject::connect(widget_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
             const int row = widget_->row(item);
@@ -177,7 +178,7 @@ public:
                 if (row < 0 || row >= static_cast<int>(r.itemFlags.size())) return;
                 if (on) r.itemFlags[row] |= kItemChecked;
                 else r.itemFlags[row] &= static_cast<std::uint8_t>(~kItemChecked);
-            }, 1);
+            }, ChkListBoxControl::CheckChanged);
         });
     }
     void Refresh(const ControlRecord& r) override {
@@ -195,12 +196,12 @@ public:
             if (checks_) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState((flags & kItemChecked) ? Qt::Checked : Qt::Unchecked);
-                item->setSelected(i == r.Int(14));
+                item->setSelected(i == r.Int(ChkListBoxControl::SelectedIndex));
             } else {
                 item->setSelected((flags & kItemSelected) != 0);
             }
         }
-        if (checks_) widget_->setCurrentRow(r.Int(14), QItemSelectionModel::NoUpdate);
+        if (checks_) widget_->setCurrentRow(r.Int(ChkListBoxControl::SelectedIndex), QItemSelectionModel::NoUpdate);
         applying_ = false;
     }
     QString DisplayedText() const override {
@@ -219,11 +220,12 @@ public:
         QObject::connect(widget_, &QPushButton::clicked, this, [this] {
             QColor chosen = QColorDialog::getColor(colour_, this);
             if (!chosen.isValid()) return;
-            Report([&](ControlRecord& r) { r.properties[8] = ToColorRef(chosen); }, 0);
+            Report([&](ControlRecord& r) { r.properties[ColorPickerControl::Colour] = ToColorRef(chosen); },
+                   ColorPickerControl::ColourChosen);
         });
     }
     void Refresh(const ControlRecord& r) override {
-        colour_ = FromColorRef(r.Int(8));
+        colour_ = FromColorRef(r.Int(ColorPickerControl::Colour));
         widget_->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid #777; }").arg(colour_.name()));
     }
     QString DisplayedText() const override { return colour_.name(); }
@@ -240,14 +242,14 @@ public:
         ControlRecord r;
         SnapshotControl(ref, r);
         action_ = new QAction(this);
-        action_->setCheckable(r.Attribute("checkable").AsInt() != 0 || r.Int(1) != 0);
+        action_->setCheckable(r.Attribute("checkable").AsInt() != 0 || r.Int(MenuItemControl::Checked) != 0);
         QObject::connect(action_, &QAction::triggered, this, [this](bool checked) {
             const bool checkable = action_->isCheckable();
             EditControlRecord(Ref(), [&](ControlRecord& rec) {
-                if (checkable) rec.properties[1] = checked ? 1 : 0;
+                if (checkable) rec.properties[MenuItemControl::Checked] = checked ? 1 : 0;
                 return false;
             });
-            RaiseControlEvent(Ref(), 0);
+            RaiseControlEvent(Ref(), MenuItemControl::Click);
         });
         MenuItemView* owner = r.parent ? dynamic_cast<MenuItemView*>(ViewOf(ControlRef{ref.window, r.parent})) : nullptr;
         if (owner) {
@@ -269,10 +271,10 @@ public:
         return action_->menu();
     }
     void Refresh(const ControlRecord& r) override {
-        action_->setText(GbkToQString(r.Text(0)));
-        if (action_->isCheckable()) action_->setChecked(r.Int(1) != 0);
-        action_->setVisible(r.Int(5) != 0);
-        action_->setEnabled(r.Int(6) == 0);
+        action_->setText(GbkToQString(r.Text(MenuItemControl::Caption)));
+        if (action_->isCheckable()) action_->setChecked(r.Int(MenuItemControl::Checked) != 0);
+        action_->setVisible(r.Int(CommonProperty::Visible) != 0);
+        action_->setEnabled(r.Int(CommonProperty::Disabled) == 0);
     }
     QString DisplayedText() const override { return action_->text(); }
     QAction* Action() const { return action_; }
@@ -295,20 +297,20 @@ bool Multi(ControlRef ref) {
 }  // namespace
 
 void InstallRuntimeKinds() {
-    RegisterControlKind({.name = "Button", .defaults = {{8, ""}}, .createView = Make<ButtonView>()});
-    RegisterControlKind({.name = "EditBox", .defaults = {{8, ""}}, .createView = Make<EditBoxView>()});
+    RegisterControlKind({.name = "Button", .defaults = {{ButtonControl::Caption, ""}}, .createView = Make<ButtonView>()});
+    RegisterControlKind({.name = "EditBox", .defaults = {{EditBoxControl::Content, ""}}, .createView = Make<EditBoxView>()});
     RegisterControlKind({.name = "CheckBox",
-                         .defaults = {{8, ""}, {18, 0}},
+                         .defaults = {{CheckBoxControl::Caption, ""}, {CheckBoxControl::Checked, 0}},
                          .createView = [](ControlRef ref, QWidget* parent) -> ControlView* {
                              return new CheckView<QCheckBox>(ref, parent, false);
                          }});
     RegisterControlKind({.name = "RadioBox",
-                         .defaults = {{8, ""}, {18, 0}},
+                         .defaults = {{CheckBoxControl::Caption, ""}, {CheckBoxControl::Checked, 0}},
                          .createView = [](ControlRef ref, QWidget* parent) -> ControlView* {
                              return new CheckView<QRadioButton>(ref, parent, true);
                          }});
     RegisterControlKind({.name = "ComboBox",
-                         .defaults = {{9, ""}, {19, -1}},
+                         .defaults = {{ComboBoxControl::Content, ""}, {ComboBoxControl::SelectedIndex, -1}},
                          .normaliseWrite = NormaliseListWrite,
                          .readComputed = ReadListItems,
                          .createView = Make<ComboBoxView>()});
@@ -319,12 +321,12 @@ void InstallRuntimeKinds() {
                              return new ListView(ref, parent, false, Multi(ref));
                          }});
     RegisterControlKind({.name = "ChkListBox",
-                         .defaults = {{14, -1}},
+                         .defaults = {{ChkListBoxControl::SelectedIndex, -1}},
                          .normaliseWrite = NormaliseListWrite,
                          .readComputed = ReadListItems,
                          .createView = [](ControlRef ref, QWidget* parent) -> ControlView* {
                              return new ListView(ref, parent, true, false);
                          }});
-    RegisterControlKind({.name = "ColorPicker", .defaults = {{8, 0}}, .createView = Make<ColorPickerView>()});
-    RegisterControlKind({.name = "MenuItem", .defaults = {{0, ""}, {1, 0}}, .placed = false, .createView = Make<MenuItemView>()});
+    RegisterControlKind({.name = "ColorPicker", .defaults = {{ColorPickerControl::Colour, 0}}, .createView = Make<ColorPickerView>()});
+    RegisterControlKind({.name = "MenuItem", .defaults = {{MenuItemControl::Caption, ""}, {MenuItemControl::Checked, 0}}, .placed = false, .createView = Make<MenuItemView>()});
 }

@@ -187,7 +187,10 @@ bool LoadWindowDescriptions(const std::string& utf8Text, std::string* errorOut) 
             window.self.id = 0;
             window.self.name = ToGbk(tokens[2]);
             window.self.kind = "Window";
-            window.self.properties = {{0, 0}, {1, 0}, {2, 320}, {3, 240}, {5, 1}, {6, 0}, {18, 0}, {29, 0}};
+            window.self.properties = {{CommonProperty::Left, 0},         {CommonProperty::Top, 0},
+                                      {CommonProperty::Width, 320},       {CommonProperty::Height, 240},
+                                      {CommonProperty::Visible, 1},       {CommonProperty::Disabled, 0},
+                                      {WindowProperty::WindowState, 0},   {WindowProperty::AlwaysOnTop, 0}};
             for (std::size_t i = 3; i < tokens.size(); ++i)
                 if (!ApplyAttribute(window.self, true, tokens[i], error)) return fail(error);
             windows.push_back(std::move(window));

@@ -29,8 +29,8 @@ static void CentreOnScreenIfAsked(ControlRecord& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    window.properties[0] = area.x() + (area.width() - window.Int(2)) / 2;
-    window.properties[1] = area.y() + (area.height() - window.Int(3)) / 2;
+    window.properties[CommonProperty::Left] = area.x() + (area.width() - window.Int(CommonProperty::Width)) / 2;
+    window.properties[CommonProperty::Top] = area.y() + (area.height() - window.Int(CommonProperty::Height)) / 2;
 }
 
 bool InstantiateWindow(WindowId window, WindowId parent, bool modal) {
@@ -48,7 +48,7 @@ bool InstantiateWindow(WindowId window, WindowId parent, bool modal) {
         if (it != loaded.end()) {
             if (it->second.destroying) return false;
             alreadyLoaded = true;
-            it->second.record.self.properties[5] = 1;
+            it->second.record.self.properties[CommonProperty::Visible] = 1;
             MarkDirtyLocked(ControlRef{window, 0});
         } else {
             auto& descriptions = DescriptionsLocked();

@@ -88,7 +88,7 @@ LRESULT RuntimeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         // A close request: the program hears of it, then the window goes.
         WindowId id = WindowOfHandle(window);
         if (id == 0) return 0;
-        RaiseControlEvent(ControlRef{id, 0}, 1);
+        RaiseControlEvent(ControlRef{id, 0}, WindowEvent::CloseRequested);
         DestroyWindowNow(id);
         return 0;
     }
