@@ -89,7 +89,8 @@ std::vector<std::string> SplitAtSeparator(const std::string& text, const std::st
       i += CharLength(text, i);
     }
   }
-  pieces.push_back(text.substr(pieceStart));
+  // A separator at the end closes the last piece; nothing follows it.
+  if (pieceStart < text.size()) pieces.push_back(text.substr(pieceStart));
   if (maxCount > 0 && pieces.size() > static_cast<std::size_t>(maxCount)) pieces.resize(static_cast<std::size_t>(maxCount));
   return pieces;
 }

@@ -23,6 +23,8 @@ std::string ReplaceInText(const std::string& text, const std::string& find, cons
                           int start = 1, int count = 0, bool caseSensitive = true);
 
 // The pieces between separators; an empty separator gives the whole text.
+// An empty piece at the start or between separators stays, an empty last
+// piece is dropped ("a|b|" gives "a", "b"; "|" gives one empty piece).
 // maxCount > 0 keeps only that many pieces. An empty text gives no piece.
 std::vector<std::string> SplitAtSeparator(const std::string& text, const std::string& separator = ",",
                                           int maxCount = 0);

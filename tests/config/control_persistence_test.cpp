@@ -246,6 +246,26 @@ TEST_F(ControlPersistenceTest, StoredPositionsOutsideTheItems) {
   EXPECT_EQ(Checks(kChkList), "010");
 }
 
+TEST_F(ControlPersistenceTest, StoredChecksAreSplitAtCommas) {
+  const struct {
+    const char* stored;
+    const char* checks;
+  } cases[] = {
+      {"0,2", "101"},
+      {"1,", "010"},   // an empty last piece is no position
+      {",2", "101"},   // an empty first piece is, and reads as 0
+      {"1,,2", "111"},
+  };
+  store.SetSection("控件");
+  WriteControlProperty(kChkList, 15, Items({"x", "y", "z"}));
+  store.SaveCheckListBox(kChkList);
+  for (const auto& c : cases) {
+    store.WriteText("选择列表框甲.打勾", c.stored);
+    store.RestoreCheckListBox(kChkList);  // the list put back starts without checks
+    EXPECT_EQ(Checks(kChkList), c.checks) << c.stored;
+  }
+}
+
 TEST_F(ControlPersistenceTest, MenuItemAndSingleValuePairsReturnWhatTheyWrote) {
   store.SetSection("控件");
   WriteControlProperty(kMenuItem, 1, true);

@@ -68,6 +68,11 @@ TEST(TextOpsTest, SlicesAndPieces) {
   EXPECT_EQ(SplitAtSeparator("a,b,,c"), (std::vector<std::string>{"a", "b", "", "c"}));
   EXPECT_EQ(SplitAtSeparator("a,b,c", ",", 2), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(SplitAtSeparator("").empty());
+  // An empty last piece is dropped; one at the start or between separators stays.
+  EXPECT_EQ(SplitAtSeparator("a|b|", "|"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitAtSeparator("|", "|"), (std::vector<std::string>{""}));
+  EXPECT_EQ(SplitAtSeparator("|a", "|"), (std::vector<std::string>{"", "a"}));
+  EXPECT_EQ(SplitAtSeparator("a||", "|"), (std::vector<std::string>{"a", ""}));
   EXPECT_EQ(RawBytesOf("a\r"), (Bytes{'a', '\r'}));
 }
 
