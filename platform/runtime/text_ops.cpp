@@ -36,6 +36,7 @@ int TextByteCount(const std::string& text) { return static_cast<int>(text.size()
 
 int FindInText(const std::string& text, const std::string& sought, int start, bool foldCase) {
   std::size_t from = start <= 1 ? 0 : static_cast<std::size_t>(start - 1);
+  if (sought.empty()) return from < text.size() ? 1 : -1;  // the stretch's first position
   for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
     if (i >= from && MatchesAt(text, i, sought, foldCase)) return static_cast<int>(i) + 1;
   }
@@ -45,7 +46,7 @@ int FindInText(const std::string& text, const std::string& sought, int start, bo
 int FindInTextBackward(const std::string& text, const std::string& sought, int position, bool foldCase) {
   // Occurrences must end before position, i.e. within the first limit bytes.
   std::size_t limit = position <= 0 ? text.size() : std::min(text.size(), static_cast<std::size_t>(position - 1));
-  if (sought.empty()) return limit > 0 ? 1 : -1;  // as FindInText: at the stretch's start
+  if (sought.empty()) return limit > 0 ? 1 : -1;  // as FindInText
   int found = -1;
   for (std::size_t i = 0; i < limit; i += CharLength(text, i)) {
     if (i + sought.size() > limit) break;

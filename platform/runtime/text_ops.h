@@ -11,7 +11,7 @@
 int TextByteCount(const std::string& text);
 
 // First occurrence at or after start (1 or less: from the beginning). An empty
-// sought text is found at start when the searched stretch is not empty.
+// sought text is found at 1 when the searched stretch is not empty.
 int FindInText(const std::string& text, const std::string& sought, int start = 1, bool foldCase = false);
 // Last occurrence lying wholly before position (0 or less: anywhere).
 int FindInTextBackward(const std::string& text, const std::string& sought, int position = 0,

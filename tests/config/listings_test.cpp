@@ -122,6 +122,7 @@ TEST_F(StoreTest, TextBetween) {
       {"a\"v\"b", "''", "''", 0, false, 0, 0, false, "v", 5},     // two single quotes: a double quote
       {"a'v'b", "'", "'", 0, false, 0, 0, true, "v", 5},
       {"avb", "''a", "b''", 0, false, 0, 0, false, "v", 4},       // second try without the quotes
+      {"abcbc", "''", "c", 2, false, 0, 0, false, "ab", 4},       // quotes only: empty, found at 1
       {"none", "[", "]", 3, false, 0, 0, false, "", 3},
       {"[]", "[", "]", 0, false, 0, 0, false, "", 3},
   };

@@ -21,6 +21,8 @@ TEST(TextOpsTest, FindInTextForwardAndBackward) {
       {"abc", "abc", 1, false, 1, 1, -1},          // position 1: nothing before it
       {"abc", "x", 1, false, -1, 0, -1},
       {"abc", "", 1, false, 1, 0, 1},              // empty: found at the start
+      {"abc", "", 2, false, 1, 2, 1},              // at 1 whatever the start, the stretch not being empty
+      {"abc", "", 4, false, -1, 1, -1},            // an empty stretch holds nothing
       {"", "", 1, false, -1, 0, -1},
       {"abc", "a", 9, false, -1, 0, 1},            // start beyond the end
       {"\xD6\x41" "A", "A", 1, false, 3, 0, 3},     // never on a second byte
