@@ -1,5 +1,7 @@
 // Storage kinds and the typed values: text, number, boolean and date-time
 // values by key in the current section, as INI lines or registry values.
+#include <algorithm>
+
 #include "config/config_module.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/registry.h"
@@ -10,21 +12,24 @@ namespace {
 const char kLineBreak[] = "\r\n";
 const char kStoredLineBreak[] = "┊*┊";  // a key line holds one line only
 
-// Position of the last "/" or "\" of path, or npos.
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+// 1-based position of the last "/" or "\", or -1. A character search: the
+// second byte of a GBK character may be "\" (運 is DF 5C).
+int LastSeparator(const std::string& path) {
+  return std::max(FindInTextBackward(path, "/"), FindInTextBackward(path, "\\"));
+}
 
 }  // namespace
 
 std::string FileBaseName(const std::string& path) {
-  std::size_t cut = LastSeparator(path);
-  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  int cut = LastSeparator(path);
+  std::string name = cut == -1 ? path : TextTail(path, TextByteCount(path) - cut);
+  int dot = FindInTextBackward(name, ".");
+  return dot == -1 ? name : TextHead(name, dot - 1);
 }
 
 std::string DirectoryOf(const std::string& path) {
-  std::size_t cut = LastSeparator(path);
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+  int cut = LastSeparator(path);
+  return cut == -1 ? std::string() : TextHead(path, cut - 1);
 }
 
 bool ConfigModule::SetFile(const std::string& path, StorageKind kind) {

@@ -132,6 +132,10 @@ TEST_F(StoreTest, FileNamesSplitAtEitherSeparator) {
       {"/home/jörg/Straße.ini", "Straße", "/home/jörg"},
       {"D:\\mañana\\한글.x", "한글", "D:\\mañana"},
       {"/tmp/😀/中文", "中文", "/tmp/😀"},
+      // A GBK character whose second byte is "\" (運 is DF 5C) is no separator.
+      {"/home/u/運.ini", "運", "/home/u"},
+      {"運.ini", "運", ""},
+      {"D:\\誠\\錦", "錦", "D:\\誠"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileBaseName(c.path), c.base) << c.path;
@@ -174,6 +178,20 @@ TEST_F(RegistryStoreTest, ValuesGoUnderTheFileBaseNameAndSection) {
   TestStore loose;
   loose.SetSection("s");
   EXPECT_EQ(loose.registryKeyPrefix, "Brivane软件\\\\s\\");
+}
+
+// "運" is DF 5C: the file's base name keeps it whole in the values' key.
+TEST_F(RegistryStoreTest, AFileNameEndingInABackslashByteKeepsItsBaseName) {
+  TestStore store;
+  store.SetFile(Path("運.ini"), RegistryStorage);
+  store.SetSection("s");
+  EXPECT_EQ(store.registryKeyPrefix, "Brivane软件\\運\\s\\");
+  ASSERT_TRUE(store.WriteText("k", "v"));
+  EXPECT_EQ(ReadRegistryText(1, "Brivane软件\\運\\s\\k"), "v");
+  TestStore other;
+  other.SetFile(Path("錦.ini"), RegistryStorage);
+  other.SetSection("s");
+  EXPECT_EQ(other.ReadText("k", "dflt"), "dflt");  // another file's values are its own
 }
 
 TEST_F(StoreTest, ByteValuesAreFilesInTheInibinFolder) {
