@@ -96,9 +96,13 @@ std::string FormatValueAsText(DateTime value) {
   if (v < kEarliestDate) v = kEarliestDate;
   auto whole = static_cast<std::int64_t>(std::trunc(v));
   auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(v - static_cast<double>(whole)) * 86400));
+  // Rounded up to midnight: the next calendar day. A negative value counts
+  // its time forward from the midnight of its day too, so that day is
+  // whole + 1 on both sides of the epoch (-0.999999999 is 1899-12-30
+  // 23:59:59.9999 and becomes 1899-12-31 00:00).
   if (seconds >= 86400) {
     seconds = 0;
-    whole += v < 0 ? -1 : 1;
+    whole += 1;
   }
   std::int64_t year;
   unsigned month, day;

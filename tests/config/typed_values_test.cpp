@@ -28,6 +28,9 @@ TEST_F(StoreTest, TypedWritersStoreTheirTextForms) {
        "2014年10月7日0时30分", true},
       {"seconds", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, day + 5.0 / 86400,
        "2014年10月7日0时0分5秒", true},
+      // 1899-12-30 23:59:59.9999: the second rounds up to the next midnight.
+      {"before the epoch, rounded up", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); },
+       -0.999999999, "1899年12月31日"},
   };
   for (const Case& c : cases) {
     TestStore store;

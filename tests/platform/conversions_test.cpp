@@ -53,6 +53,11 @@ TEST(ConversionsTest, DateTimeRoundTrip) {
     EXPECT_EQ(FormatValueAsText(DateTime{c.value}), c.text);
     EXPECT_NEAR(ConvertToDate(c.text), c.value, 0.5 / 86400) << c.text;
   }
+  // Rounded up to midnight: the next day, before the epoch as after it
+  // (-0.999999999 is 1899-12-30 23:59:59.9999).
+  EXPECT_EQ(FormatValueAsText(DateTime{-0.999999999}), "1899年12月31日");
+  EXPECT_EQ(FormatValueAsText(DateTime{-1.999999999}), "1899年12月30日");
+  EXPECT_EQ(FormatValueAsText(DateTime{0.999999999}), "1899年12月31日");
   EXPECT_EQ(FormatValueAsText(DateTime{kLatestDate + 0.5}), "9999年12月31日");
   EXPECT_EQ(FormatValueAsText(DateTime{-1e9}), "100年1月1日");
 }
