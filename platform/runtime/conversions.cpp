@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -52,6 +54,14 @@ std::size_t LeadingNumberLength(const std::string& s, std::size_t i) {
     }
   }
   return p - i;
+}
+
+// An unsigned decimal number that from_chars found out of range, read by the
+// C runtime in the "C" locale: infinity when too large, zero (or the nearest
+// subnormal) when too small.
+double OutOfRangeValue(const std::string& number) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
 std::string FormatGeneral(double value, int precision) {
@@ -141,8 +151,9 @@ double ConvertToDouble(const std::string& text) {
   double value = 0;
   auto result = std::from_chars(s.data() + i, s.data() + i + n, value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Too large: infinity; too small: zero, as strtod gives.
-    value = std::fabs(value) > 1 ? std::numeric_limits<double>::infinity() : 0;
+    // from_chars leaves the value alone here. Too large gives infinity, too
+    // small zero, as strtod gives.
+    value = OutOfRangeValue(s.substr(i, n));
   }
   return negative ? -value : value;
 }

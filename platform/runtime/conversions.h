@@ -28,7 +28,8 @@ std::string FormatValueAsText(const char*) = delete;  // would pick the bool for
 
 // The longest leading decimal number (white space skipped, sign, digits,
 // fraction, exponent) after full-width ASCII forms are read as ASCII; 0 when
-// there is none.
+// there is none. A number beyond the double range gives infinity (with its
+// sign), one too small for it 0, as strtod reads them.
 double ConvertToDouble(const std::string& text);
 float ConvertToSingle(const std::string& text);
 // The leading number cut toward zero to an int, clamped to the int range.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(ConversionsTest, NumbersAsText) {
@@ -27,6 +29,9 @@ TEST(ConversionsTest, TextAsNumber) {
   } cases[] = {
       {"５２", 52}, {"12abc", 12}, {" -3.5", -3.5}, {"abc", 0}, {"", 0}, {"－１．５", -1.5},
       {"1e3x", 1000}, {"1e", 1}, {".5", 0.5}, {"+7", 7}, {"inf", 0}, {"0x10", 0}, {"1ｅ２", 100},
+      // Beyond the double range: infinity with its sign; too small: zero.
+      {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL}, {"0.1e310", HUGE_VAL}, {"1e-400", 0}, {"100e-402", 0},
+      {"0e400", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ConvertToDouble(c.text), c.value) << c.text;
   EXPECT_EQ(ConvertToInt32("-7.9"), -7);
