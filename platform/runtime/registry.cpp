@@ -1,23 +1,39 @@
 #include "platform/runtime/registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <tuple>
+
+#include "platform/runtime/text_ops.h"
 
 namespace {
 
 std::mutex registryMutex;
 std::string overriddenLocation;
 
+// Registry names compare without regard to ASCII case, as the system's do:
+// values are found by their folded address and keep the spelling they were
+// first written with.
 using ValueAddress = std::tuple<int, std::string, std::string>;  // root, subkey, name
-using Values = std::map<ValueAddress, std::string>;
+struct Value {
+  ValueAddress spelled;
+  std::string text;
+};
+using Values = std::map<ValueAddress, Value>;  // by folded address
+
+ValueAddress Folded(const ValueAddress& address) {
+  return {std::get<0>(address), LowerAsciiLetters(std::get<1>(address)), LowerAsciiLetters(std::get<2>(address))};
+}
 
 std::string Location() {
   if (!overriddenLocation.empty()) return overriddenLocation;
@@ -61,9 +77,9 @@ std::string Unescape(const std::string& field) {
   return out;
 }
 
-Values Load() {
+Values Parse(const std::string& content) {
   Values values;
-  std::ifstream in(Location(), std::ios::binary);
+  std::istringstream in(content);
   std::string line;
   while (std::getline(in, line)) {
     std::string fields[4];
@@ -72,11 +88,34 @@ Values Load() {
     while (n < 4 && std::getline(parts, fields[n], '\t')) ++n;
     if (n < 3 || fields[0].empty() || fields[0].find_first_not_of("0123456789") != std::string::npos) continue;
     try {
-      values[{std::stoi(fields[0]), Unescape(fields[1]), Unescape(fields[2])}] = Unescape(fields[3]);
+      ValueAddress address{std::stoi(fields[0]), Unescape(fields[1]), Unescape(fields[2])};
+      values[Folded(address)] = Value{address, Unescape(fields[3])};
     } catch (...) {
       // A damaged record is skipped; the others stay readable.
     }
   }
+  return values;
+}
+
+std::string ReadAll(int fd) {
+  std::string content;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+// The values as they are now. A writer renames a whole new file into place,
+// so a reader needs no lock to see either the old values or the new ones.
+Values Load() {
+  int fd = open(Location().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  Values values = Parse(ReadAll(fd));
+  close(fd);
   return values;
 }
 
@@ -87,34 +126,65 @@ void MakeParents(const std::string& file) {
   }
 }
 
-bool Save(const Values& values) {
-  std::string target = Location();
-  MakeParents(target);
-  std::string temporary = target + "." + std::to_string(getpid()) + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const auto& [address, text] : values) {
-      out << std::get<0>(address) << '\t' << Escape(std::get<1>(address)) << '\t' << Escape(std::get<2>(address))
-          << '\t' << Escape(text) << '\n';
-    }
-    if (!out.flush()) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
+// Opens the file at target and locks it exclusively, waiting for another
+// writer, in this process or another, to finish. A writer that finished
+// meanwhile renamed a new file over the one we waited for: lock that one.
+int LockCurrentFile(const std::string& target) {
+  for (;;) {
+    int fd = open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    int locked;
+    do locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat held {}, named {};
+    if (locked == 0 && fstat(fd, &held) == 0 && stat(target.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return fd;
+    close(fd);
+    if (locked != 0) return -1;
   }
-  // Renaming replaces the file at once, so a reader never sees half of it.
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
+// Changes the values so that no writer loses another's change: the file is
+// locked, read again, and the changed copy is written beside it and renamed
+// into place, itself locked first, so a waiting writer reads it next.
+bool Update(const std::function<void(Values&)>& change) {
+  const std::string target = Location();
+  MakeParents(target);
+  int held = LockCurrentFile(target);
+  if (held < 0) return false;
+  Values values = Parse(ReadAll(held));
+  change(values);
+  std::string content;
+  for (const auto& [folded, value] : values) {
+    const ValueAddress& address = value.spelled;
+    content += std::to_string(std::get<0>(address)) + '\t' + Escape(std::get<1>(address)) + '\t' +
+               Escape(std::get<2>(address)) + '\t' + Escape(value.text) + '\n';
+  }
+  const std::string scratch = target + "." + std::to_string(getpid()) + ".tmp";
+  unlink(scratch.c_str());  // left by a killed run
+  int fd = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && flock(fd, LOCK_EX) == 0;
+  for (std::size_t done = 0; ok && done < content.size();) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  // Renaming replaces the file at once, so a reader never sees half of it.
+  ok = ok && rename(scratch.c_str(), target.c_str()) == 0;
+  if (!ok && fd >= 0) unlink(scratch.c_str());
+  if (fd >= 0) close(fd);
+  close(held);
+  return ok;
+}
+
+// Split at the last "\" that is a character of its own: the second byte of a
+// GBK character may be "\" too (運 is DF 5C).
 ValueAddress AddressOf(int root, const std::string& path) {
-  std::size_t cut = path.rfind('\\');
-  if (cut == std::string::npos) return {root, std::string(), path};
-  return {root, path.substr(0, cut), path.substr(cut + 1)};
+  int cut = FindInTextBackward(path, "\\");
+  if (cut == -1) return {root, std::string(), path};
+  return {root, TextHead(path, cut - 1), TextTail(path, TextByteCount(path) - cut)};
 }
 
 }  // namespace
@@ -122,16 +192,18 @@ ValueAddress AddressOf(int root, const std::string& path) {
 std::string ReadRegistryText(int root, const std::string& path, const std::string& defaultText) {
   std::lock_guard<std::mutex> lock(registryMutex);
   Values values = Load();
-  auto it = values.find(AddressOf(root, path));
-  return it == values.end() ? defaultText : it->second;
+  auto it = values.find(Folded(AddressOf(root, path)));
+  return it == values.end() ? defaultText : it->second.text;
 }
 
 bool StoreRegistryValue(int root, const std::string& path, const std::string& text) {
   if (root < RootClassesRoot || root > RootCurrentConfig) return false;
   std::lock_guard<std::mutex> lock(registryMutex);
-  Values values = Load();
-  values[AddressOf(root, path)] = text;
-  return Save(values);
+  const ValueAddress address = AddressOf(root, path);
+  return Update([&](Values& values) {
+    auto [it, added] = values.try_emplace(Folded(address), Value{address, text});
+    if (!added) it->second.text = text;  // the name keeps its first spelling
+  });
 }
 
 void SetRegistryFileLocation(const std::string& nativePath) {

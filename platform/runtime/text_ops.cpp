@@ -119,4 +119,18 @@ std::string TextCopies(const std::string& text, int count) {
 
 bool CompareTextBytes(const std::string& a, const std::string& b) { return a == b; }
 
+std::string LowerAsciiLetters(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = CharLength(text, i);
+    if (n == 1) {
+      out += Fold(text[i]);
+    } else {
+      out.append(text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
 Bytes RawBytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }

@@ -36,4 +36,7 @@ std::string TextTail(const std::string& text, int count);
 std::string TextCopies(const std::string& text, int count);
 
 bool CompareTextBytes(const std::string& a, const std::string& b);
+// ASCII letters in lower case; the bytes of a double-byte character stay as
+// they are, also a second byte that reads as a letter.
+std::string LowerAsciiLetters(const std::string& text);
 Bytes RawBytesOf(const std::string& text);

@@ -183,6 +183,18 @@ TEST_F(RegistryStoreTest, ValuesGoUnderTheFileBaseNameAndSection) {
   EXPECT_EQ(loose.registryKeyPrefix, "Brivane软件\\\\s\\");
 }
 
+TEST_F(RegistryStoreTest, NamesCompareWithoutRegardToAsciiCase) {
+  TestStore store;
+  store.SetFile(Path("Korvinta.ini"), RegistryStorage);
+  store.SetSection("Sect");
+  ASSERT_TRUE(store.WriteText("Key", "v"));
+  store.SetSection("sect");
+  EXPECT_EQ(store.ReadText("KEY", "dflt"), "v");
+  store.SetFile(Path("KORVINTA.INI"), RegistryStorage);
+  store.SetSection("SECT");
+  EXPECT_EQ(store.ReadText("key", "dflt"), "v");
+}
+
 // "運" is DF 5C: the file's base name keeps it whole in the values' key.
 TEST_F(RegistryStoreTest, AFileNameEndingInABackslashByteKeepsItsBaseName) {
   TestStore store;
