@@ -7,8 +7,19 @@
 
 namespace {
 
+// How many bytes a GBK character that iconv rejects takes: a lead byte with a
+// byte after it that can be a second byte is one (unassigned) character, so
+// that second byte, an ASCII letter say, is not read on its own.
+std::size_t GbkUnitLength(const char* at, std::size_t left) {
+    const auto lead = static_cast<unsigned char>(at[0]);
+    if (left < 2 || lead < 0x81 || lead > 0xFE) return 1;
+    const auto trail = static_cast<unsigned char>(at[1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
 // One conversion through iconv; a byte or character it cannot take is
-// replaced by `replacement` (already in the target code) and skipped.
+// replaced by `replacement` (already in the target code) and skipped:
+// skipUnit bytes, or one GBK character when skipUnit is 0.
 std::string Convert(const char* to, const char* from, const std::string& input,
                     const std::string& replacement, std::size_t skipUnit) {
     iconv_t cd = iconv_open(to, from);
@@ -26,7 +37,8 @@ std::string Convert(const char* to, const char* from, const std::string& input,
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL (cut short): replace one unit and go on.
             out += replacement;
-            std::size_t skip = std::min(skipUnit, inLeft);
+            std::size_t unit = skipUnit == 0 ? GbkUnitLength(in, inLeft) : skipUnit;
+            std::size_t skip = std::min(unit, inLeft);
             in += skip;
             inLeft -= skip;
         }
@@ -39,7 +51,7 @@ std::string Convert(const char* to, const char* from, const std::string& input,
 
 QString GbkToQString(const std::string& gbk) {
     if (gbk.empty()) return {};
-    std::string utf8 = Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD", 1);
+    std::string utf8 = Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD", 0);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 

@@ -10,7 +10,9 @@ inline constexpr unsigned int CP_UTF8 = 65001;
 // length -1 converts up to and including the terminating zero. size 0 returns
 // the units needed; otherwise writes at most size units and returns how many
 // were written, or 0 when they do not fit. A null or zero-length text, or a
-// code page other than 936, gives 0. Bytes that are not valid GBK become "?".
+// code page other than 936, gives 0. Bytes that are not valid GBK become "?",
+// one for each byte, or for each lead byte with a possible second byte after
+// it (a two-byte code GBK leaves unassigned).
 int MultiByteToWideChar(unsigned int codePage, unsigned int flags, const char* text, int length,
                         char16_t* buffer, int size);
 

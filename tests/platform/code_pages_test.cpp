@@ -32,6 +32,9 @@ TEST(CodePages, GbkToUtf16CountsTheTerminatorWithLengthMinusOne) {
 TEST(CodePages, InvalidGbkBecomesQuestionMarks) {
   EXPECT_EQ(Wide("a\xFF" "b", 3), u"a?b");
   EXPECT_EQ(Wide("a\xD0", 2), u"a?");  // lead byte cut off at the end
+  // An unassigned two-byte code (A2 E3) is one "?", and its second byte goes with it.
+  EXPECT_EQ(Wide("\xA2\xE3" "b", 3), u"?b");
+  EXPECT_EQ(Wide("\x81\x30" "b", 3), u"?0b");  // no second byte after the lead: one byte
 }
 
 TEST(CodePages, Utf16ToUtf8) {

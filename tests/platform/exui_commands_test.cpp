@@ -192,6 +192,8 @@ TEST(GbkQtTest, ConvertsAtTheEdge) {
     EXPECT_EQ(QStringToGbk(QStringLiteral("┊*┊")), "┊*┊");
     EXPECT_EQ(QStringToGbk(QStringLiteral("a\U0001F600b")), "a?b");  // GBK has no emoji
     EXPECT_EQ(GbkToQString(std::string("a\x81", 2)), QStringLiteral("a\uFFFD"));
+    // An unassigned two-byte code is one character: its second byte stays its own.
+    EXPECT_EQ(GbkToQString("\xA2\xE3" "b"), QStringLiteral("\uFFFD" "b"));
 }
 
 namespace {
