@@ -8,9 +8,10 @@ int ConfigModule::SectionEnd(int h) {
   int next = FindNextHeader(h, length);
   if (next != -1) return next - 1;
   // A header line that ends the content without a line end is no complete
-  // header line, yet it names a section: the deleted section ends before it.
+  // header line, yet it names a section (text after its "]" or not): the
+  // deleted section ends before it.
   int lf = buffer.FindLast({'\n', '['});
-  if (lf > h && buffer.Find({'\n'}, lf + 1) == -1 && buffer.GetBytes(length, 1) == Bytes{']'}) return lf;
+  if (lf > h && buffer.Find({'\n'}, lf + 1) == -1 && buffer.Find({']'}, lf + 2) != -1) return lf;
   return length;
 }
 

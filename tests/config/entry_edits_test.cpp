@@ -21,6 +21,10 @@ TEST_F(StoreTest, DeleteAndRenameEntries) {
        "[B]"},
       {"final header line stays, middle", "[Z]\r\n[A]\r\nx=1\r\n[B]",
        [](ConfigModule& s) { return s.DeleteEntry("A"); }, R::Done, "[Z]\r\n[B]"},
+      {"final header line with text after it stays", "[A]\r\nx=1\r\n[B]junk",
+       [](ConfigModule& s) { return s.DeleteEntry("A"); }, R::Done, "[B]junk"},
+      {"final line that is no header goes", "[A]\r\nx=1\r\n[B",
+       [](ConfigModule& s) { return s.DeleteEntry("A"); }, R::Done, ""},
       {"delete only key, then section", kAB,
        [](ConfigModule& s) {
          s.DeleteEntry("B", "y");
