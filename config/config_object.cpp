@@ -44,6 +44,12 @@ bool ConfigModule::Open(const std::string& path, bool inMemory) {
     RewindFile(fileHandle);
   } else {
     fileHandle = OpenDataFile(path, ModeReadWriteCreate, DenyWrite);
+    if (DataFileSize(fileHandle) > RapidBinary::kMaxLength) {
+      // Positions are 32-bit: such a file cannot be read, and must not be
+      // written over with the little we could hold of it.
+      CloseDataFile(fileHandle);
+      fileHandle = 0;
+    }
     if (fileHandle != 0) {
       // Read again under the lock: the file may have been replaced or
       // written since the read above.

@@ -1,5 +1,7 @@
 #include "platform/runtime/rapid_binary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -49,8 +51,11 @@ void RapidBinary::Remove(int position, int count) {
 void RapidBinary::Append(const Bytes& bytes) { data_.insert(data_.end(), bytes.begin(), bytes.end()); }
 
 bool RapidBinary::LoadFile(const std::string& path) {
+  // Too long a file is not even read: it could not be searched anyway.
+  struct stat st {};
+  if (!path.empty() && stat(NativeFileName(path).c_str(), &st) == 0 && st.st_size > kMaxLength) return false;
   Bytes content;
-  if (!ReadWholeFileChecked(path, content)) return false;
+  if (!ReadWholeFileChecked(path, content) || static_cast<std::int64_t>(content.size()) > kMaxLength) return false;
   data_ = std::move(content);
   return true;
 }

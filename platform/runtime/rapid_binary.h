@@ -32,8 +32,13 @@ class RapidBinary {
   void Clear() { data_.clear(); }
   RapidBinary Copy() const { return *this; }
 
+  // The longest content: its positions, and the one just past its end, must
+  // fit an int.
+  static constexpr std::int64_t kMaxLength = INT32_MAX - 1;
+
   // Replaces the content with the whole file; false (content unchanged) when
-  // the path is empty or the file cannot be read. path is a GBK text.
+  // the path is empty, the file cannot be read or is longer than kMaxLength.
+  // path is a GBK text.
   bool LoadFile(const std::string& path);
 
  private:

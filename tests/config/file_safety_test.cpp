@@ -1,5 +1,6 @@
 // The settings file on a desktop where other programs may edit it, replace
 // it, put something odd in its place, or kill us while we write it.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,19 +62,38 @@ TEST_F(StoreTest, UnchangedFileIsNotReadAgain) {
 }
 
 // A FIFO would block the start for ever and /dev/zero would be read until
-// memory runs out; both count as a file that cannot be opened.
+// memory runs out; both count as a file that cannot be opened. So does a
+// file too long for 32-bit positions (a section beyond 2 GiB would be
+// searched for ever); it is left as it is.
 TEST_F(StoreTest, SpecialFileInPlaceOfTheSettingsIsNotOpened) {
   ASSERT_EQ(mkfifo(Path("fifo.ini").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", Path("zero.ini").c_str()), 0);
-  for (const char* name : {"fifo.ini", "zero.ini"}) {
+  const std::string far = "\r\n[s]\r\nk=far";
+  const off_t farOffset = off_t{1} << 31;
+  {
+    // Sparse: the 2 GiB of zeros before the section take no room on disk.
+    int fd = open(Path("big.ini").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, far.data(), far.size(), farOffset), static_cast<ssize_t>(far.size()));
+    close(fd);
+  }
+  for (const char* name : {"fifo.ini", "zero.ini", "big.ini"}) {
     SCOPED_TRACE(name);
     TestStore store;
     EXPECT_FALSE(store.SetFile(Path(name)));
+    EXPECT_EQ(store.fileHandle, 0);
     store.SetSection("s");
     EXPECT_EQ(store.ReadText("k", "default"), "default");
     store.WriteText("k", "1");
     EXPECT_EQ(store.ReadText("k"), "1");  // kept for the session
   }
+  // In memory storage it reads as a file that cannot be read: nothing of it.
+  TestStore inMemory;
+  EXPECT_TRUE(inMemory.SetFile(Path("big.ini"), MemoryStorage));
+  EXPECT_EQ(inMemory.Content(), "");
+  inMemory.Reload();
+  EXPECT_EQ(inMemory.Content(), "");
+  EXPECT_EQ(std::filesystem::file_size(Path("big.ini")), static_cast<std::uintmax_t>(farOffset) + far.size());
 }
 
 // Builds the settings text with the two values given; everything else is
