@@ -131,6 +131,8 @@ class ConfigModule {
   StorageKind storage = FileStorage;
   std::string registryKeyPrefix;
   bool contentChanged = false;  // since the file was last written
+  bool draining = false;        // DrainQueue's loop is running
+  int destroyCount = 0;         // a drain or edit that outlives a Destroy stops
 
  private:
   // The section's header "[" + name + "]" at a line start, searched afresh

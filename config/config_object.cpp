@@ -12,6 +12,11 @@ ConfigModule::ConfigModule() = default;
 ConfigModule::~ConfigModule() { Destroy(); }
 
 void ConfigModule::Destroy() {
+  // A drain or an edit that a handler called this from ends when it gets
+  // control back, without writing.
+  ++destroyCount;
+  busy = 0;
+  draining = false;
   InvokeClose();
   buffer.Clear();
   openedPath.clear();
@@ -107,9 +112,21 @@ void ConfigModule::ReplaceContent(int position, int count, const Bytes& bytes) {
 }
 
 ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
+  const int lifetime = destroyCount;
   for (int attempt = 1;; ++attempt) {
     TakeOutsideChanges();
     ConfigResult result = edit();
+    if (destroyCount != lifetime) {
+      // Destroyed by a handler while the edit let them run: what the edit
+      // did since is dropped, and the content is what the file holds, if a
+      // handler opened one again.
+      buffer.Clear();
+      RewindFile(fileHandle);
+      buffer.Append(ReadAtFilePosition(fileHandle, DataFileSize(fileHandle)));
+      RewindFile(fileHandle);
+      contentChanged = false;
+      return ConfigResult::Failed;
+    }
     if (!contentChanged || !IsDataFileOpen(fileHandle)) {
       contentChanged = false;
       return result;

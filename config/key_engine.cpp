@@ -118,17 +118,26 @@ ConfigResult ConfigModule::Submit(RequestOp op, std::vector<std::string> args) {
 
 ConfigResult ConfigModule::DrainQueue() {
   if (queue.empty()) return ConfigResult::Failed;
+  // Called by a handler while this store's drain is under way: that drain
+  // carries the queue out, in order, after the request it is on.
+  if (draining) return ConfigResult::Queued;
+  draining = true;
+  const int lifetime = destroyCount;
   ConfigResult first = ConfigResult::Failed;
   bool isFirst = true;
   while (!queue.empty()) {
     busy = 1;
     PendingRequest request = queue.front();  // handlers may append meanwhile
     ConfigResult result = Apply([&] { return CarryOut(request); });
+    // Destroyed by a handler meanwhile: its queue went with it, and nothing
+    // is carried out after that.
+    if (destroyCount != lifetime) return ConfigResult::Failed;
     queue.pop_front();
     busy = 0;
     if (isFirst) first = result;
     isFirst = false;
   }
+  draining = false;
   return first;
 }
 

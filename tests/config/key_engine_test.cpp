@@ -135,4 +135,61 @@ TEST_F(StoreTest, WritesFromAHandlerDuringAWriteAreQueued) {
   EXPECT_TRUE(store.queue.empty());
 }
 
+// A handler that drains the queue itself while a drain is under way leaves the
+// queue to that drain, which carries it out in order.
+TEST_F(StoreTest, ADrainFromAHandlerDuringADrainLeavesTheQueueToIt) {
+  TestStore store;
+  OpenWith(store, "");
+  ConfigResult inner = ConfigResult::Done;
+  ConfigResult nested = ConfigResult::Done;
+  PostToUiThread([&] {
+    inner = store.WriteKey("s", "b", "2");
+    nested = store.DrainQueue();
+  });
+  EXPECT_EQ(store.WriteKey("s", "a", "1"), ConfigResult::Done);
+  EXPECT_EQ(inner, ConfigResult::Queued);
+  EXPECT_EQ(nested, ConfigResult::Queued);
+  EXPECT_EQ(store.Content(), "[s]\r\nb=2\r\na=1");
+  ExpectMirror(store);
+  EXPECT_EQ(store.busy, 0);
+  EXPECT_TRUE(store.queue.empty());
+  EXPECT_EQ(store.DrainQueue(), ConfigResult::Failed);
+}
+
+// Destroyed by a handler in the middle of a drain: the drain ends without
+// writing, the requests behind it are dropped, and the store can be set up
+// again.
+TEST_F(StoreTest, DestroyFromAHandlerDuringADrainEndsIt) {
+  const struct {
+    const char* name;
+    bool openAgain;
+    const char* content;
+  } cases[] = {
+      {"destroyed", false, ""},
+      {"destroyed and opened again", true, "[s]\r\nk=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestStore store;
+    OpenWith(store, "[s]\r\nk=1");
+    ConfigResult inner = ConfigResult::Done;
+    PostToUiThread([&] {
+      inner = store.WriteKey("s", "b", "2");
+      store.Destroy();
+      if (c.openAgain) store.SetFile(Path());
+    });
+    EXPECT_EQ(store.WriteKey("s", "a", "1"), ConfigResult::Failed);
+    EXPECT_EQ(inner, ConfigResult::Queued);
+    EXPECT_EQ(store.Content(), c.content);
+    EXPECT_EQ(store.busy, 0);
+    EXPECT_TRUE(store.queue.empty());
+    EXPECT_EQ(Disk(), "[s]\r\nk=1");
+    if (c.openAgain) ExpectMirror(store);
+    ASSERT_TRUE(store.SetFile(Path()));
+    store.SetSection("s");
+    EXPECT_TRUE(store.WriteText("c", "3"));
+    EXPECT_EQ(Disk(), "[s]\r\nc=3\r\nk=1");
+  }
+}
+
 }  // namespace
