@@ -24,9 +24,13 @@ void WriteControlProperty(ControlRef control, std::int32_t number, const Propert
     if (!record) return;
     record->properties[number] = value;
     if (control.control == 0) {
-        // Writing "centred" restores and centres the window once.
-        if (number == WindowProperty::WindowState && value.AsInt() == 1)
-            record->attributes["centre-pending"] = 1;
+        // Writing "centred" restores the window and centres it now, in the
+        // record, so bounds written after it win; the state reads back as
+        // normal, neither minimised nor maximised.
+        if (number == WindowProperty::WindowState && value.AsInt() == 1) {
+            record->properties[number] = 0;
+            CentreOnScreen(*record);
+        }
     } else if (const ControlKind* kind = FindControlKind(record->kind); kind && kind->normaliseWrite) {
         kind->normaliseWrite(*record, number);
     }

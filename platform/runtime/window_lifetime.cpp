@@ -22,15 +22,18 @@ std::uintptr_t nextHandle = 0x10010;  // guarded by the model mutex
 
 }  // namespace
 
-// A window described with centred=1 starts in the middle of the screen's free
-// area; its Left and Top are set in the record, so readers see where it is.
-static void CentreOnScreenIfAsked(ControlRecord& window) {
-    if (window.Attribute("centred").AsInt() == 0) return;
+// Left and Top are set in the record, so readers see where the window is at once.
+void CentreOnScreen(ControlRecord& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     window.properties[CommonProperty::Left] = area.x() + (area.width() - window.Int(CommonProperty::Width)) / 2;
     window.properties[CommonProperty::Top] = area.y() + (area.height() - window.Int(CommonProperty::Height)) / 2;
+}
+
+// A window described with centred=1 starts centred.
+static void CentreOnScreenIfAsked(ControlRecord& window) {
+    if (window.Attribute("centred").AsInt() != 0) CentreOnScreen(window);
 }
 
 bool InstantiateWindow(WindowId window, WindowId parent, bool modal) {

@@ -63,6 +63,10 @@ bool SnapshotControl(ControlRef ref, ControlRecord& out);
 // Marks the control for repaint (caller holds ModelMutex); one queued flush
 // on the UI thread repaints every marked control from its record.
 void MarkDirtyLocked(ControlRef ref);
+
+// Puts the window in the middle of the primary screen's free area.
+void CentreOnScreen(ControlRecord& window);
+
 // Repaints the marked controls now (UI thread).
 void FlushDirtyNow();
 

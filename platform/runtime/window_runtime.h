@@ -43,7 +43,8 @@ struct CommonProperty {
 
 // A window's own numbers (control 0).
 struct WindowProperty {
-    // 0 normal, 1 centred (writing 1 restores and centres), 2 minimised, 3 maximised.
+    // 0 normal, 1 centred (writing 1 restores and centres at once, and reads
+    // back as 0), 2 minimised, 3 maximised.
     static constexpr std::int32_t WindowState = 18;
     static constexpr std::int32_t AlwaysOnTop = 29;
 };

@@ -1,11 +1,15 @@
 // A window's state and bounds saved into and restored from their section.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <array>
 
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_loop.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/text_ops.h"
 #include "platform/runtime/window_description.h"
 #include "tests/config/store_fixture.h"
 
@@ -31,9 +35,33 @@ class GeometryTest : public StoreTest {
     DispatchWaitingMessages();
   }
   void TearDown() override {
+    SetRegistryFileLocation("");
     UnloadWindow(kWindow);
     DispatchWaitingMessages();
     StoreTest::TearDown();
+  }
+  // The geometry section holding the lines of ini, in the INI file or, one
+  // value per line, in the registry.
+  void UseStorage(StorageKind kind, const std::string& ini) {
+    if (kind != RegistryStorage) {
+      OpenWith(store, ini);
+      return;
+    }
+    std::filesystem::remove(dir_ + "/registry");
+    SetRegistryFileLocation(dir_ + "/registry");
+    ASSERT_TRUE(store.SetFile(Path(), RegistryStorage));
+    store.Close();  // no INI text at all
+    for (const std::string& line : SplitAtSeparator(ini, "\r\n")) {
+      std::size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;  // the header
+      ASSERT_TRUE(StoreRegistryValue(RootClassesRoot, "Brivane软件\\t\\主界面.尺寸\\" + line.substr(0, equals),
+                                     line.substr(equals + 1)));
+    }
+  }
+  // The widget on the screen.
+  static Geometry Shown() {
+    const QRect shown = WidgetOf(kSelf)->geometry();
+    return {0, shown.x(), shown.y(), shown.width(), shown.height()};
   }
   // The record, as the runtime reads it back at once.
   static Geometry Now() {
@@ -67,7 +95,14 @@ TEST_F(GeometryTest, SaveOfAMinimisedOrMaximisedWindowWritesTheStateOnly) {
   }
 }
 
+// Where a 300 x 200 window stands when centred on the screen's free area.
+Geometry Centred(std::int32_t width = 300, std::int32_t height = 200) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  return {0, area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width, height};
+}
+
 TEST_F(GeometryTest, RestoreAppliesWhatIsStoredAndKeepsTheRest) {
+  const Geometry centred = Centred();
   const struct {
     const char* ini;
     Geometry expected;
@@ -79,33 +114,49 @@ TEST_F(GeometryTest, RestoreAppliesWhatIsStoredAndKeepsTheRest) {
       {"[主界面.尺寸]\r\n位置=0\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n", {0, 10, 20, 330, 220}},
       // Centred reads back as normal, so the stored bounds follow.
       {"[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n", {0, 10, 20, 330, 220}},
+      // Centred alone: both edges centred, and they stay.
+      {"[主界面.尺寸]\r\n位置=1\r\n", centred},
+      // Centred at the size it had; the stored parts apply afterwards.
+      {"[主界面.尺寸]\r\n位置=1\r\n宽度=400\r\n", {0, centred[1], centred[2], 400, 200}},
+      {"[主界面.尺寸]\r\n位置=1\r\n顶边=20\r\n", {0, centred[1], 20, 300, 200}},
       {"[主界面.尺寸]\r\n位置=2\r\n左边=10\r\n宽度=330\r\n", {2, 100, 50, 300, 200}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.ini);
-    MoveControl(kSelf, 100, 50, 300, 200);
-    WriteControlProperty(kSelf, WindowProperty::WindowState, 0);
-    DispatchWaitingMessages();
-    ASSERT_EQ(Now(), (Geometry{0, 100, 50, 300, 200}));
-    OpenWith(store, c.ini);
-    store.RestoreWindowGeometry(kWindow);
-    Geometry now = Now();
-    // The runtime reads a centred window back as centred; only 2 and 3 keep the bounds.
-    if (c.expected[0] == 0 && now[0] == 1) now[0] = 0;
-    EXPECT_EQ(now, c.expected);
-    EXPECT_EQ(store.Content(), c.ini);  // a restore writes nothing
+  for (StorageKind kind : {FileStorage, RegistryStorage}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.ini) + (kind == RegistryStorage ? " (registry)" : ""));
+      MoveControl(kSelf, 100, 50, 300, 200);
+      WriteControlProperty(kSelf, WindowProperty::WindowState, 0);
+      DispatchWaitingMessages();
+      ASSERT_EQ(Now(), (Geometry{0, 100, 50, 300, 200}));
+      UseStorage(kind, c.ini);
+      store.RestoreWindowGeometry(kWindow);
+      EXPECT_EQ(Now(), c.expected);
+      // The view takes the record and leaves it as it is; a window at the
+      // screen's very edge the platform moves by its frame.
+      DispatchWaitingMessages();
+      if (c.expected[0] == 0 && c.expected[1] > 0) {
+        EXPECT_EQ(Now(), c.expected);
+        EXPECT_EQ(Shown(), c.expected);
+      }
+      EXPECT_EQ(store.Content(), kind == RegistryStorage ? "" : c.ini);  // a restore writes nothing
+    }
   }
 }
 
 TEST_F(GeometryTest, ACentredWindowTakesTheStoredBoundsAfterwards) {
-  OpenWith(store, "[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n");
-  store.RestoreWindowGeometry(kWindow);
-  DispatchWaitingMessages();  // the view takes the record
-  const QRect shown = WidgetOf(kSelf)->geometry();
-  EXPECT_EQ((Geometry{0, shown.x(), shown.y(), shown.width(), shown.height()}), (Geometry{0, 10, 20, 330, 220}));
-  Geometry now = Now();
-  now[0] = 0;
-  EXPECT_EQ(now, (Geometry{0, 10, 20, 330, 220}));
+  for (StorageKind kind : {FileStorage, RegistryStorage}) {
+    SCOPED_TRACE(kind);
+    MoveControl(kSelf, 100, 50, 300, 200);
+    DispatchWaitingMessages();
+    UseStorage(kind, "[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n");
+    store.RestoreWindowGeometry(kWindow);
+    DispatchWaitingMessages();  // the view takes the record
+    EXPECT_EQ(Shown(), (Geometry{0, 10, 20, 330, 220}));
+    EXPECT_EQ(Now(), (Geometry{0, 10, 20, 330, 220}));
+    // Saved again, the window is a normal one.
+    store.SaveWindowGeometry(kWindow);
+    EXPECT_EQ(store.ReadNumber("位置", 9), 0);
+  }
 }
 
 TEST_F(GeometryTest, TheGeometrySectionStaysCurrent) {
