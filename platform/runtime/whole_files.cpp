@@ -1,7 +1,6 @@
 #include "platform/runtime/whole_files.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,21 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Converts with iconv; false when the text has no form in the target code.
-bool Recode(const char* to, const char* from, const std::string& in, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::vector<char> buffer(in.size() * 4 + 16);
-  char* src = const_cast<char*>(in.data());
-  std::size_t srcLeft = in.size();
-  char* dst = buffer.data();
-  std::size_t dstLeft = buffer.size();
-  bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
-  iconv_close(cd);
-  if (ok) out.assign(buffer.data(), buffer.size() - dstLeft);
-  return ok;
-}
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
@@ -39,16 +23,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
-
-std::string NativeFileName(const std::string& path) {
-  std::string out;
-  return Recode("UTF-8", "GB18030", path, out) ? out : path;
-}
-
-std::string TextFromNativeFileName(const std::string& nativePath) {
-  std::string out;
-  return Recode("GB18030", "UTF-8", nativePath, out) ? out : nativePath;
-}
 
 int OpenRegularFile(const std::string& nativePath, int flags, unsigned mode) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it does

@@ -6,14 +6,7 @@
 #include <string>
 
 #include "platform/runtime/rapid_binary.h"
-
-// The one conversion of file names between the program and the system: every
-// path that crosses goes through these two. The system's (UTF-8) form of a
-// program path; a path that is not valid GB18030 is passed on as its raw bytes.
-std::string NativeFileName(const std::string& path);
-// The program's (GB18030) form of a system path; raw bytes when it is not
-// valid UTF-8. Any UTF-8 name has a form, so no folder is unreachable.
-std::string TextFromNativeFileName(const std::string& nativePath);
+#include "platform/runtime/text_codes.h"  // NativeFileName, the path conversion
 
 // Opens an existing or new regular file (open(2) flags and mode; O_CLOEXEC is
 // added). Anything else at the path, a FIFO or a device behind a symlink, is

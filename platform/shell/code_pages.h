@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the two Win32 code-page conversions, over glibc iconv. Only the
+// Stand-ins for the two Win32 code-page conversions, over the runtime's code conversion. Only the
 // pairs in use exist: code page 936 (GBK) to UTF-16, and UTF-16 to UTF-8.
 // UTF-16 units are little-endian 16-bit values (char16_t on this platform).
 
