@@ -27,8 +27,8 @@ void WriteControlProperty(ControlRef control, std::int32_t number, const Propert
         // Writing "centred" restores the window and centres it now, in the
         // record, so bounds written after it win; the state reads back as
         // normal, neither minimised nor maximised.
-        if (number == WindowProperty::WindowState && value.AsInt() == 1) {
-            record->properties[number] = 0;
+        if (number == WindowProperty::WindowState && value.AsInt() == WindowStateValue::Centred) {
+            record->properties[number] = WindowStateValue::Normal;
             CentreOnScreen(*record);
         }
     } else if (const ControlKind* kind = FindControlKind(record->kind); kind && kind->normaliseWrite) {

@@ -43,10 +43,15 @@ struct CommonProperty {
 
 // A window's own numbers (control 0).
 struct WindowProperty {
-    // 0 normal, 1 centred (writing 1 restores and centres at once, and reads
-    // back as 0), 2 minimised, 3 maximised.
-    static constexpr std::int32_t WindowState = 18;
+    static constexpr std::int32_t WindowState = 18;  // a WindowStateValue
     static constexpr std::int32_t AlwaysOnTop = 29;
+};
+
+struct WindowStateValue {
+    static constexpr std::int32_t Normal = 0;
+    static constexpr std::int32_t Centred = 1;  // writing it restores and centres at once; reads back as Normal
+    static constexpr std::int32_t Minimised = 2;
+    static constexpr std::int32_t Maximised = 3;
 };
 
 struct WindowEvent {

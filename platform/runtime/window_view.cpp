@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QScreen>
 #include <QWindow>
 
 #include "platform/runtime/control_kind.h"
@@ -33,12 +32,12 @@ void StoreWindowGeometry(WindowId window, const QRect& rect, int state) {
     ControlRecord* record = FindLoadedRecordLocked(ControlRef{window, 0});
     if (!record) return;
     if (rect.isValid()) {
-        record->properties[0] = rect.x();
-        record->properties[1] = rect.y();
-        record->properties[2] = rect.width();
-        record->properties[3] = rect.height();
+        record->properties[CommonProperty::Left] = rect.x();
+        record->properties[CommonProperty::Top] = rect.y();
+        record->properties[CommonProperty::Width] = rect.width();
+        record->properties[CommonProperty::Height] = rect.height();
     }
-    if (state >= 0) record->properties[18] = state;
+    if (state >= 0) record->properties[WindowProperty::WindowState] = state;
 }
 
 class WindowWidget : public QWidget {
@@ -71,53 +70,47 @@ protected:
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() != QEvent::WindowStateChange) return;
-        std::int32_t current = ReadControlProperty(ControlRef{window_, 0}, 18).AsInt();
-        if (windowState() & Qt::WindowMinimized) StoreWindowGeometry(window_, QRect(), 2);
-        else if (windowState() & Qt::WindowMaximized) StoreWindowGeometry(window_, QRect(), 3);
-        else if (current == 2 || current == 3) StoreWindowGeometry(window_, QRect(), 0);
+        std::int32_t current = ReadControlProperty(ControlRef{window_, 0}, WindowProperty::WindowState).AsInt();
+        if (windowState() & Qt::WindowMinimized) StoreWindowGeometry(window_, QRect(), WindowStateValue::Minimised);
+        else if (windowState() & Qt::WindowMaximized) StoreWindowGeometry(window_, QRect(), WindowStateValue::Maximised);
+        else if (current == WindowStateValue::Minimised || current == WindowStateValue::Maximised)
+            StoreWindowGeometry(window_, QRect(), WindowStateValue::Normal);
     }
 
 private:
     WindowId window_;
 };
 
-void ApplyWindow(WindowViews& views, ControlRecord& record, bool centre) {
+void ApplyWindow(WindowViews& views, ControlRecord& record) {
     WindowWidget* top = views.top;
     QString title = GbkToQString(record.Attribute("caption").AsText());
     if (top->windowTitle() != title) top->setWindowTitle(title);
 
-    const bool onTop = record.Int(29) != 0;
+    const bool onTop = record.Int(WindowProperty::AlwaysOnTop) != 0;
     if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
         const bool wasVisible = top->isVisible();
         top->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         if (wasVisible) top->show();  // changing flags hides a window
     }
 
-    QRect wanted(record.Int(0), record.Int(1), std::max(0, record.Int(2)), std::max(0, record.Int(3)));
-    if (centre) {
-        QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect area = screen->availableGeometry();
-            wanted.moveCenter(area.center());
-        }
-    }
+    QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
+                 std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
     if (top->geometry() != wanted) top->setGeometry(wanted);
 
     if (!views.ready) return;
-    const bool visible = record.Int(5) != 0;
-    const std::int32_t state = record.Int(18);
+    const bool visible = record.Int(CommonProperty::Visible) != 0;
+    const std::int32_t state = record.Int(WindowProperty::WindowState);
     if (!visible) {
         if (top->isVisible()) top->hide();
         return;
     }
-    if (state == 2) {
+    if (state == WindowStateValue::Minimised) {
         if (!top->isMinimized() || !top->isVisible()) top->showMinimized();
-    } else if (state == 3) {
+    } else if (state == WindowStateValue::Maximised) {
         if (!top->isMaximized() || !top->isVisible()) top->showMaximized();
-    } else if (!top->isVisible() || top->isMinimized() || top->isMaximized() || centre) {
+    } else if (!top->isVisible() || top->isMinimized() || top->isMaximized()) {
         top->showNormal();
     }
-    if (centre && top->geometry() != wanted) top->setGeometry(wanted);
 }
 
 }  // namespace
@@ -207,18 +200,14 @@ void ApplyRecordToView(ControlRef ref) {
     if (it == allViews.end()) return;
     WindowViews& views = it->second;
     ControlRecord record;
-    bool centre = false;
     {
         std::lock_guard<std::mutex> lock(ModelMutex());
         ControlRecord* live = FindLoadedRecordLocked(ref);
         if (!live) return;
-        if (ref.control == 0) {
-            centre = live->attributes.erase("centre-pending") != 0;
-        }
         record = *live;
     }
     if (ref.control == 0) {
-        ApplyWindow(views, record, centre);
+        ApplyWindow(views, record);
         views.top->LayOutCovers();
         return;
     }
@@ -233,12 +222,13 @@ void ApplyRecordToView(ControlRef ref) {
     if (kind && kind->coversWindow) {
         view->setGeometry(views.top->rect());
     } else {
-        QRect wanted(record.Int(0), record.Int(1), std::max(0, record.Int(2)), std::max(0, record.Int(3)));
+        QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
+                 std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
         if (view->geometry() != wanted) view->setGeometry(wanted);
     }
-    bool visible = record.Int(5) != 0;
+    bool visible = record.Int(CommonProperty::Visible) != 0;
     if (kind && kind->elementVisible >= 0) visible = visible && record.Int(kind->elementVisible) != 0;
-    bool disabled = record.Int(6) != 0;
+    bool disabled = record.Int(CommonProperty::Disabled) != 0;
     if (kind && kind->elementDisabled >= 0) disabled = disabled || record.Int(kind->elementDisabled) != 0;
     view->setEnabled(!disabled);
     view->Refresh(record);
