@@ -1,17 +1,24 @@
 #include "platform/shell/monitor_power.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/dpms.h>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
-#include "platform/shell/spawn_detached.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 
 namespace {
 
 std::mutex powerMutex;
 MonitorPowerHook installedHook;
+DpmsOpener installedOpener;
 // DPMS that was off until we switched the monitors off goes off again when
 // they come back on, so the user's own setting survives.
 bool dpmsEnabledByUs = false;
@@ -22,38 +29,84 @@ int NoteXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-// True when the display took the request.
-bool ApplyThroughDpms(long level) {
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') return false;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  int eventBase = 0, errorBase = 0;
-  bool done = false;
-  if (DPMSQueryExtension(display, &eventBase, &errorBase) && DPMSCapable(display)) {
+class XDpmsConnection : public DpmsConnection {
+ public:
+  explicit XDpmsConnection(Display* display) : display_(display) {
     // Xlib's default handler would end the process on a refused request.
     xErrorSeen = false;
-    XErrorHandler previous = XSetErrorHandler(NoteXError);
-    CARD16 powerLevel = 0;
-    BOOL enabled = False;
-    DPMSInfo(display, &powerLevel, &enabled);
-    if (level == -1) {
-      if (enabled) DPMSForceLevel(display, DPMSModeOn);
-      if (dpmsEnabledByUs) DPMSDisable(display);
-      dpmsEnabledByUs = false;
-    } else {
-      if (!enabled) {
-        DPMSEnable(display);
-        dpmsEnabledByUs = true;
-      }
-      DPMSForceLevel(display, level == 2 ? DPMSModeOff : DPMSModeStandby);
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    done = !xErrorSeen;
+    previous_ = XSetErrorHandler(NoteXError);
   }
-  XCloseDisplay(display);
-  return done;
+  ~XDpmsConnection() override {
+    XSetErrorHandler(previous_);
+    XCloseDisplay(display_);
+  }
+  bool QueryExtension() override {
+    int eventBase = 0, errorBase = 0;
+    return DPMSQueryExtension(display_, &eventBase, &errorBase);
+  }
+  bool Capable() override { return DPMSCapable(display_); }
+  void Info(std::uint16_t& level, bool& enabled) override {
+    CARD16 powerLevel = 0;
+    BOOL on = False;
+    DPMSInfo(display_, &powerLevel, &on);
+    level = powerLevel;
+    enabled = on;
+  }
+  void Enable() override { DPMSEnable(display_); }
+  void Disable() override { DPMSDisable(display_); }
+  void ForceLevel(std::uint16_t level) override { DPMSForceLevel(display_, level); }
+  bool Sync() override {
+    XSync(display_, False);
+    return !xErrorSeen;
+  }
+
+ private:
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
+std::unique_ptr<DpmsConnection> OpenXDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return nullptr;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  return std::make_unique<XDpmsConnection>(display);
+}
+
+// True when the display took the request.
+bool ApplyThroughDpms(long level) {
+  std::unique_ptr<DpmsConnection> display = installedOpener ? installedOpener() : OpenXDisplay();
+  if (!display) return false;
+  if (!display->QueryExtension() || !display->Capable()) return false;
+  std::uint16_t powerLevel = 0;
+  bool enabled = false;
+  display->Info(powerLevel, enabled);
+  if (level == -1) {
+    if (enabled) display->ForceLevel(DPMSModeOn);
+    if (dpmsEnabledByUs) display->Disable();
+    dpmsEnabledByUs = false;
+  } else {
+    if (!enabled) {
+      display->Enable();
+      dpmsEnabledByUs = true;
+    }
+    display->ForceLevel(level == 2 ? DPMSModeOff : DPMSModeStandby);
+  }
+  return display->Sync();
+}
+
+// Where libdbus would find the session bus without starting one: the address
+// in the environment, or the user bus socket of the login session. Asked for
+// the session bus with neither, it would autolaunch a bus daemon that outlives
+// the program.
+bool SessionBusExists() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  struct stat status;
+  const std::string socket = std::string(runtime) + "/bus";
+  return stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == getuid();
 }
 
 // The session's screen saver blanks the screen where DPMS cannot be reached.
@@ -62,9 +115,20 @@ void ApplyThroughScreenSaver(long level) {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) return;
-  SpawnDetached({"dbus-send", "--session", "--type=method_call", "--dest=org.freedesktop.ScreenSaver",
-                 "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver.SetActive",
-                 level == -1 ? "boolean:false" : "boolean:true"});
+  if (!SessionBusExists()) return;
+  // A connection of our own, dropped when it failed so the next request tries
+  // again (the default session connection keeps its first outcome for good).
+  const QString name = QStringLiteral("korvinta_screen_saver");
+  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+  if (!bus.isConnected()) {
+    QDBusConnection::disconnectFromBus(name);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("SetActive"));
+  call << (level != -1);
+  bus.send(call);  // no reply is awaited
 }
 
 }  // namespace
@@ -82,4 +146,9 @@ void RequestMonitorPower(long level) {
 void SetMonitorPowerHook(MonitorPowerHook hook) {
   std::lock_guard<std::mutex> lock(powerMutex);
   installedHook = std::move(hook);
+}
+
+void SetDpmsOpener(DpmsOpener opener) {
+  std::lock_guard<std::mutex> lock(powerMutex);
+  installedOpener = std::move(opener);
 }
