@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/exui/exui.h"
+#include "platform/runtime/display_platform.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/shell/notify_icon.h"
 #include "resources/builtin_data.h"
@@ -213,8 +214,10 @@ void OnTrayIconNotifyEntry(std::int32_t mouseMessage) { OnTrayIconNotify(mouseMe
 
 void MinimiseToTray() {
     if (previousWindowProc == nullptr || !IsTrayAvailable()) {
-        // Hidden with no icon to click, the window could not be found again.
-        WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+        // Hidden with no icon to click, the window could not be found again;
+        // minimised where the program cannot restore it (native Wayland), it
+        // would not come back at the phase end: there it stays as it is.
+        if (CanRestoreMinimisedWindows()) WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
         return;
     }
     WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);

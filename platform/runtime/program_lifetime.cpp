@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
+#include "platform/runtime/display_platform.h"
 #include "platform/runtime/embedded_resources.h"
 #include "platform/runtime/gbk_qt.h"
 #include "platform/runtime/idle_release.h"
@@ -59,10 +61,11 @@ void EnsureUiApplication() {
         InstallRuntimeKinds();
     }
     if (QApplication::instance()) return;
-    static int argc = 1;
     static char name[] = "korvinta";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);  // lives until the process ends
+    static char* names[] = {name, nullptr};
+    static std::vector<char*> argv = ArgumentsWithDisplayPlatform(1, names);
+    static int argc = static_cast<int>(argv.size()) - 1;
+    auto* app = new QApplication(argc, argv.data());  // lives until the process ends
     app->setQuitOnLastWindowClosed(false);     // the runtime ends its own loop
     MapDesignFonts();
     PostToUiThread([] {});  // wakes the loop for tasks queued before it existed
@@ -71,9 +74,11 @@ void EnsureUiApplication() {
 int RunProgram(int argc, char** argv, int (*startup)()) {
     InstallRuntimeKinds();
     if (!QApplication::instance()) {
+        static std::vector<char*> keptArgv;
         static int keptArgc;
-        keptArgc = argc;
-        auto* app = new QApplication(keptArgc, argv);
+        keptArgv = ArgumentsWithDisplayPlatform(argc, argv);
+        keptArgc = static_cast<int>(keptArgv.size()) - 1;
+        auto* app = new QApplication(keptArgc, keptArgv.data());
         app->setQuitOnLastWindowClosed(false);
         MapDesignFonts();
         PostToUiThread([] {});

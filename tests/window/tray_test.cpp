@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/exui/exui.h"
+#include "platform/runtime/display_platform.h"
 #include "platform/runtime/native_icon_qt.h"
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
@@ -55,6 +56,7 @@ protected:
         InstallTrayIcon(MainWindow, std::nullopt, std::string("Korvinta"), OnTrayIconNotifyEntry);
     }
     void TearDown() override {
+        SetAssumedPlatformName("");
         SetSkinnedBoxHook({});
         UnloadMainWindowForTest();
         SetTrayHost(nullptr);
@@ -238,6 +240,22 @@ TEST_F(TrayTest, MinimiseWithoutTrayMinimisesInstead) {
     EXPECT_TRUE(Visible());
     EXPECT_EQ(State(), 2);
     EXPECT_TRUE(tray->balloons.empty());
+}
+
+// On native Wayland nothing could restore a minimised window at the phase end.
+TEST_F(TrayTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
+    tray->available = false;
+    ReportTrayHostLost();
+    for (const char* platform : {"wayland", "wayland-egl"}) {
+        SetAssumedPlatformName(platform);
+        MinimiseToTray();
+        EXPECT_TRUE(Visible()) << platform;
+        EXPECT_NE(State(), 2) << platform;
+        EXPECT_TRUE(tray->balloons.empty()) << platform;
+    }
+    SetAssumedPlatformName("xcb");
+    MinimiseToTray();
+    EXPECT_EQ(State(), 2) << "on X it is minimised";
 }
 
 TEST_F(TrayTest, ExitBoxAsksWithTheSchemeSwatch) {

@@ -1,0 +1,25 @@
+#pragma once
+// Which of Qt's platforms the program's windows run on. The program places,
+// raises and un-minimises its own window; on native Wayland no program can, so
+// where an X display is there as well (XWayland on a Wayland desktop) the
+// program runs on X.
+#include <string>
+#include <vector>
+
+// The Qt platform to ask for: X, then Wayland should the X display not answer,
+// when display (DISPLAY) names one and the user chose no platform, neither by
+// qtPlatform (QT_QPA_PLATFORM) nor by -platform among the arguments; else null,
+// leaving the choice to Qt.
+const char* DisplayPlatformToChoose(const char* qtPlatform, const char* display, int argc, char** argv);
+
+// The arguments for the application object, ended by a null: argv, and after
+// the program's name "-platform" with the choice above when there is one.
+std::vector<char*> ArgumentsWithDisplayPlatform(int argc, char** argv);
+
+// False where the program could not bring back a window that it minimised
+// (native Wayland). After the application object exists.
+bool CanRestoreMinimisedWindows();
+
+// Test seam: decide as on the named Qt platform ("wayland", "xcb"); an empty
+// name goes back to the platform in use.
+void SetAssumedPlatformName(const std::string& name);
