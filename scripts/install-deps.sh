@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils openbox trayer imagemagick gdb
+  # A Wayland session beside X (weston headless with XWayland, Qt's Wayland
+  # plugin), a private session bus for the tests, and dbus-launch, which a
+  # program asking for a missing session bus would autolaunch.
+  weston xwayland qt6-wayland dbus-daemon dbus-x11
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/message_loop.h"
+#include "platform/runtime/session_bus.h"
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_loops.h"
@@ -65,6 +66,7 @@ void EnsureUiApplication() {
     static char* names[] = {name, nullptr};
     static std::vector<char*> argv = ArgumentsWithDisplayPlatform(1, names);
     static int argc = static_cast<int>(argv.size()) - 1;
+    KeepSessionBusFromAutolaunching();
     auto* app = new QApplication(argc, argv.data());  // lives until the process ends
     app->setQuitOnLastWindowClosed(false);     // the runtime ends its own loop
     MapDesignFonts();
@@ -78,6 +80,7 @@ int RunProgram(int argc, char** argv, int (*startup)()) {
         static int keptArgc;
         keptArgv = ArgumentsWithDisplayPlatform(argc, argv);
         keptArgc = static_cast<int>(keptArgv.size()) - 1;
+        KeepSessionBusFromAutolaunching();
         auto* app = new QApplication(keptArgc, keptArgv.data());
         app->setQuitOnLastWindowClosed(false);
         MapDesignFonts();

@@ -4,12 +4,11 @@
 #include <QDBusMessage>
 #include <QString>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "platform/runtime/session_bus.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
@@ -22,6 +21,8 @@ DpmsOpener installedOpener;
 // DPMS that was off until we switched the monitors off goes off again when
 // they come back on, so the user's own setting survives.
 bool dpmsEnabledByUs = false;
+// The address of the screen saver's connection.
+std::string busAddress;
 
 bool xErrorSeen = false;
 int NoteXError(Display*, XErrorEvent*) {
@@ -95,33 +96,26 @@ bool ApplyThroughDpms(long level) {
   return display->Sync();
 }
 
-// Where libdbus would find the session bus without starting one: the address
-// in the environment, or the user bus socket of the login session. Asked for
-// the session bus with neither, it would autolaunch a bus daemon that outlives
-// the program.
-bool SessionBusExists() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address != nullptr && *address != '\0') return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || *runtime == '\0') return false;
-  struct stat status;
-  const std::string socket = std::string(runtime) + "/bus";
-  return stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == getuid();
-}
-
 // The session's screen saver blanks the screen where DPMS cannot be reached.
 // Without any display there is no screen to blank.
 void ApplyThroughScreenSaver(long level) {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) return;
-  if (!SessionBusExists()) return;
-  // A connection of our own, dropped when it failed so the next request tries
-  // again (the default session connection keeps its first outcome for good).
+  // Our own connection to the bus found now: with none, nothing is asked.
+  // (Asked for the session bus with no address, libdbus would autolaunch one.)
+  const std::string address = SessionBusAddress();
+  if (address.empty()) return;
   const QString name = QStringLiteral("korvinta_screen_saver");
-  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-  if (!bus.isConnected()) {
+  if (address != busAddress) {
     QDBusConnection::disconnectFromBus(name);
+    busAddress = address;
+  }
+  QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address), name);
+  if (!bus.isConnected()) {
+    // Tried again at the next request.
+    QDBusConnection::disconnectFromBus(name);
+    busAddress.clear();
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
