@@ -3,14 +3,16 @@
 # and DISPLAY set, Qt's Wayland plugin installed): the program runs on X, where
 # it can place, raise and un-minimise its window.
 # 1. weston's headless backend with XWayland: the program's process has Qt's X
-#    platform and not the Wayland one, xdotool finds its window on XWayland and
-#    it grows to full height; a platform the user names (QT_QPA_PLATFORM) is
-#    still used. XWayland under a headless weston has no seat and ends on
-#    XTEST input, so nothing is clicked there.
-# 2. Xvfb with openbox as the X display beside a headless weston: a short work
-#    phase after "马上缩到托盘 >>" with no tray host (the window is minimised)
-#    and a short rest phase under another window; each phase end brings the
-#    window back to the front.
+#    platform and not the Wayland one and xdotool finds its window on XWayland;
+#    a platform the user names (QT_QPA_PLATFORM) is still used. XWayland under
+#    a headless weston has no seat and ends on XTEST input, and on a loaded
+#    machine its software buffers for the grow's many resizes can outrun the
+#    compositor ("can't send file descriptor"), so here the window only shows
+#    the introduction and nothing is clicked.
+# 2. Xvfb with openbox as the X display beside a headless weston: the window
+#    grows; a short work phase after "马上缩到托盘 >>" with no tray host (the
+#    window is minimised) and a short rest phase under another window; each
+#    phase end brings the window back to the front.
 # Usage: tests/e2e/wayland_session.sh path/to/korvinta
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
@@ -55,15 +57,14 @@ if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
   unset QT_QPA_PLATFORM
   start_weston --xwayland
 
-  gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
   start_program "$work" >"$work/out.txt" 2>&1
   wait_for "window on XWayland" main_window
   window=$(main_window)
   echo "platform plugins: $(platforms)"
   [[ "$(platforms)" == *libqxcb* ]] || fail "the program does not run on X: $(platforms)"
   [[ "$(platforms)" != *libqwayland* ]] || fail "the program loaded Qt's Wayland plugin: $(platforms)"
-  wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels on XWayland"
-  echo "XWayland: window $window grew to $(height_of "$window") pixels"
+  [ "$(height_of "$window")" = 117 ] || fail "the window on XWayland is not at its design height"
+  echo "XWayland: window $window, $(width_of "$window") x $(height_of "$window")"
   stop_program
 
   # The user's own choice is kept.
