@@ -95,7 +95,7 @@ pid_t SpawnReadingLine(std::vector<std::string> args, std::string& line) {
   return pid;
 }
 
-// A session bus of the test program's own, started once and ended with it.
+// A session bus of the test's own, ended and reaped with it.
 class PrivateBus {
  public:
   PrivateBus() { pid_ = SpawnReadingLine({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, address_); }
@@ -113,21 +113,17 @@ class PrivateBus {
   std::string address_;
 };
 
-PrivateBus& Bus() {
-  static PrivateBus bus;
-  return bus;
-}
-
 // The session bus in the environment, with a screen saver on it that notes
 // what reaches it.
 class ScreenSaverFallback : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureUiApplication();
-    if (!Bus().Started()) GTEST_SKIP() << "dbus-daemon is not installed";
-    address_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", Bus().Address());
+    daemon_ = std::make_unique<PrivateBus>();
+    if (!daemon_->Started()) GTEST_SKIP() << "dbus-daemon is not installed";
+    address_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", daemon_->Address());
     bus_ = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(QString::fromStdString(Bus().Address()), QStringLiteral("fake_screen_saver")));
+        QDBusConnection::connectToBus(QString::fromStdString(daemon_->Address()), QStringLiteral("fake_screen_saver")));
     ASSERT_TRUE(bus_->isConnected());
     ASSERT_TRUE(bus_->registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver_,
                                      QDBusConnection::ExportAllSlots));
@@ -142,6 +138,7 @@ class ScreenSaverFallback : public ::testing::Test {
       QDBusConnection::disconnectFromBus(QStringLiteral("fake_screen_saver"));
     }
     address_.reset();
+    daemon_.reset();
   }
   // Waits until the screen saver has had `count` calls; then gives them all.
   std::vector<bool> SaverCalls(std::size_t count) {
@@ -155,6 +152,7 @@ class ScreenSaverFallback : public ::testing::Test {
     EXPECT_EQ(SaverCalls(2), (std::vector<bool>{true, false}));
   }
   FakeScreenSaver saver_;
+  std::unique_ptr<PrivateBus> daemon_;
   std::unique_ptr<ScopedEnv> address_;
   std::unique_ptr<QDBusConnection> bus_;
 };
@@ -281,7 +279,7 @@ TEST_F(ScreenSaverFallback, WithoutASessionBusNothingIsStarted) {
   }
   EXPECT_EQ(started, std::vector<std::string>{});
   // With the bus back, the next request arrives first: none came before it.
-  address_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", Bus().Address());
+  address_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", daemon_->Address());
   ScopedEnv display("DISPLAY", ":4711");
   RequestMonitorPower(-1);
   EXPECT_EQ(SaverCalls(1), std::vector<bool>{false});
