@@ -217,7 +217,7 @@ void MinimiseToTray() {
         // Hidden with no icon to click, the window could not be found again;
         // minimised where the program cannot restore it (native Wayland), it
         // would not come back at the phase end: there it stays as it is.
-        if (CanRestoreMinimisedWindows()) WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+        if (CanRestoreMinimisedWindows()) WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, WindowStateValue::Minimised);
         return;
     }
     WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
@@ -232,8 +232,8 @@ void BringToFront(WindowId window) {
     if (!ReadControlProperty(self, CommonProperty::Visible).AsBool()) {
         WriteControlProperty(self, CommonProperty::Visible, true);
     }
-    if (ReadControlProperty(self, WindowProperty::WindowState).AsInt() == 2) {
-        WriteControlProperty(self, WindowProperty::WindowState, 1);
+    if (ReadControlProperty(self, WindowProperty::WindowState).AsInt() == WindowStateValue::Minimised) {
+        WriteControlProperty(self, WindowProperty::WindowState, WindowStateValue::Centred);
     }
     WriteControlProperty(self, WindowProperty::AlwaysOnTop, true);
     if (!wasOnTop) WriteControlProperty(self, WindowProperty::AlwaysOnTop, false);

@@ -140,7 +140,7 @@ protected:
             HWND handle = NativeHandleOf(Ref().window);
             if (handle) SendMessageA(handle, WM_CLOSE, 0, 0);
         } else if (box == 1 && MinimiseBox().contains(at)) {
-            WriteControlProperty(ControlRef{Ref().window, 0}, WindowProperty::WindowState, 2);
+            WriteControlProperty(ControlRef{Ref().window, 0}, WindowProperty::WindowState, WindowStateValue::Minimised);
         }
     }
 
