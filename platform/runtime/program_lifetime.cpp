@@ -53,6 +53,47 @@ void MapDesignFonts() {
     QApplication::setFont(base);
 }
 
+// Qt's X11 backing store shares its pixels with the server (MIT-SHM) and then
+// makes a round trip to the server before each paint over a region it last
+// flushed: at every tick of a running phase that woke both the UI and the X
+// event thread. Sent over the connection instead, a tick's small repaint costs
+// one write. Qt reads the variable once, while the application is created;
+// it is then taken away again, so programs started from here keep their own
+// default. A user's own choice stands.
+class BackingStoreTransfer {
+public:
+    BackingStoreTransfer() : set_(std::getenv(kName) == nullptr) {
+        if (set_) setenv(kName, "1", 1);
+    }
+    ~BackingStoreTransfer() {
+        if (set_) unsetenv(kName);
+    }
+    BackingStoreTransfer(const BackingStoreTransfer&) = delete;
+    BackingStoreTransfer& operator=(const BackingStoreTransfer&) = delete;
+
+private:
+    static constexpr const char* kName = "QT_XCB_NO_MITSHM";
+    bool set_;
+};
+
+// The one application object, made alike for the program and for tests; it
+// lives until the process ends, and the runtime ends its own loop.
+void CreateApplication(int argc, char** argv) {
+    static std::vector<char*> keptArgv;
+    static int keptArgc;
+    keptArgv = ArgumentsWithDisplayPlatform(argc, argv);
+    keptArgc = static_cast<int>(keptArgv.size()) - 1;
+    KeepSessionBusFromAutolaunching();
+    QApplication* app;
+    {
+        const BackingStoreTransfer transfer;
+        app = new QApplication(keptArgc, keptArgv.data());
+    }
+    app->setQuitOnLastWindowClosed(false);
+    MapDesignFonts();
+    PostToUiThread([] {});  // wakes the loop for tasks queued before it existed
+}
+
 }  // namespace
 
 void EnsureUiApplication() {
@@ -64,28 +105,12 @@ void EnsureUiApplication() {
     if (QApplication::instance()) return;
     static char name[] = "korvinta";
     static char* names[] = {name, nullptr};
-    static std::vector<char*> argv = ArgumentsWithDisplayPlatform(1, names);
-    static int argc = static_cast<int>(argv.size()) - 1;
-    KeepSessionBusFromAutolaunching();
-    auto* app = new QApplication(argc, argv.data());  // lives until the process ends
-    app->setQuitOnLastWindowClosed(false);     // the runtime ends its own loop
-    MapDesignFonts();
-    PostToUiThread([] {});  // wakes the loop for tasks queued before it existed
+    CreateApplication(1, names);
 }
 
 int RunProgram(int argc, char** argv, int (*startup)()) {
     InstallRuntimeKinds();
-    if (!QApplication::instance()) {
-        static std::vector<char*> keptArgv;
-        static int keptArgc;
-        keptArgv = ArgumentsWithDisplayPlatform(argc, argv);
-        keptArgc = static_cast<int>(keptArgv.size()) - 1;
-        KeepSessionBusFromAutolaunching();
-        auto* app = new QApplication(keptArgc, keptArgv.data());
-        app->setQuitOnLastWindowClosed(false);
-        MapDesignFonts();
-        PostToUiThread([] {});
-    }
+    if (!QApplication::instance()) CreateApplication(argc, argv);
     int result = startup ? startup() : 0;
     std::vector<WindowId> left;
     {
