@@ -2,6 +2,10 @@
 // ChoiceboxEx, and the LabelEx beside them.
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
@@ -47,9 +51,10 @@ public:
         if (picture == pictureBytes_ && pictureSize == pictureSize_) {
             // A tick changes the caption alone: repaint where it was and is.
             if (caption == caption_) return;
-            const QRect before = ContentRect();
+            const Layout before = LayOut();
+            const QString was = caption_;
             caption_ = caption;
-            update(before.united(ContentRect()));
+            update(ChangedArea(was, before));
             return;
         }
         caption_ = caption;
@@ -89,10 +94,50 @@ protected:
     }
     // What a caption change repaints: picture and lines with a margin for
     // glyphs that reach past their advance.
-    QRect ContentRect() const {
-        const Layout layout = LayOut();
-        const int margin = fontMetrics().height() / 2 + 2;
+    int GlyphMargin() const { return fontMetrics().height() / 2 + 2; }
+    QRect ContentRect(const Layout& layout) const {
+        const int margin = GlyphMargin();
         return layout.picture.united(layout.textInk).adjusted(-margin, -margin, margin, margin).intersected(rect());
+    }
+    // What a caption change repaints, given the caption and layout before it.
+    // While the caption's box stays put (a tick rewrites a digit or two of the
+    // elapsed time), only the part of each line from its first changed
+    // character on, up to the last one where the line keeps its width; so the
+    // repaint stays small enough to reach the X server in one short write.
+    QRegion ChangedArea(const QString& was, const Layout& before) const {
+        const Layout now = LayOut();
+        const QStringList oldLines = was.split(QLatin1Char('\n'));
+        const QStringList newLines = caption_.split(QLatin1Char('\n'));
+        if (before.picture != now.picture || before.textInk != now.textInk || oldLines.size() != newLines.size())
+            return QRegion(ContentRect(before)).united(ContentRect(now));
+        const QFontMetrics metrics = fontMetrics();
+        const int margin = GlyphMargin();
+        const int lineHeight = now.textInk.height() / static_cast<int>(newLines.size());
+        QRegion area;
+        for (qsizetype i = 0; i < newLines.size(); ++i) {
+            const QString& a = oldLines[i];
+            const QString& b = newLines[i];
+            if (a == b) continue;
+            qsizetype prefix = 0;
+            while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+            const int widthA = metrics.horizontalAdvance(a);
+            const int widthB = metrics.horizontalAdvance(b);
+            int end = std::max(widthA, widthB);
+            if (widthA == widthB) {
+                // The same width: the common end stays where it was.
+                qsizetype suffix = 0;
+                while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+                       a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+                    ++suffix;
+                end = std::max(metrics.horizontalAdvance(a.left(a.size() - suffix)),
+                               metrics.horizontalAdvance(b.left(b.size() - suffix)));
+            }
+            const int start = metrics.horizontalAdvance(b.left(prefix));
+            const QRect part(now.textInk.x() + start, now.textInk.y() + static_cast<int>(i) * lineHeight,
+                             std::max(end - start, 1), lineHeight);
+            area += part.adjusted(-margin, -margin, margin, margin).intersected(rect());
+        }
+        return area;
     }
 
     void paintEvent(QPaintEvent*) override {
