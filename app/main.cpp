@@ -3,8 +3,7 @@
 #include "platform/runtime/window_runtime.h"
 #include "window/startup.h"
 
-int main(int argc, char** argv)
-{
-    PrepareRuntime();
-    return RunProgram(argc, argv, ProgramStartup);
+int main(int argc, char** argv) {
+  PrepareRuntime();
+  return RunProgram(argc, argv, ProgramStartup);
 }

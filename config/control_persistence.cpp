@@ -26,9 +26,8 @@ struct KindPrefix {
   const char* kind;
 };
 const KindPrefix kPrefixes[] = {
-    {"按钮", "Button"},        {"编辑框", "EditBox"},          {"选择框", "CheckBox"},
-    {"单选框", "RadioBox"},    {"组合框", "ComboBox"},         {"列表框", "ListBox"},
-    {"选择列表框", "ChkListBox"}, {"颜色选择器", "ColorPicker"},
+    {"按钮", "Button"},     {"编辑框", "EditBox"}, {"选择框", "CheckBox"},       {"单选框", "RadioBox"},
+    {"组合框", "ComboBox"}, {"列表框", "ListBox"}, {"选择列表框", "ChkListBox"}, {"颜色选择器", "ColorPicker"},
 };
 
 // The kind that the name's leading bytes name; null when none does.

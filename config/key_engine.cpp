@@ -14,9 +14,7 @@ namespace {
 
 const Bytes kLineBreak = {'\r', '\n'};
 
-Bytes Join(const std::string& a, const std::string& b = "", const std::string& c = "") {
-  return RawBytesOf(a + b + c);
-}
+Bytes Join(const std::string& a, const std::string& b = "", const std::string& c = "") { return RawBytesOf(a + b + c); }
 
 }  // namespace
 
@@ -145,11 +143,16 @@ ConfigResult ConfigModule::CarryOut(const PendingRequest& request) {
   const auto& a = request.args;
   auto arg = [&a](std::size_t i) { return i < a.size() ? a[i] : std::string(); };
   switch (request.op) {
-    case OpWriteKey: return WriteKeyNow(arg(0), arg(1), arg(2));
-    case OpDeleteEntry: return DeleteEntryNow(arg(0), arg(1));
-    case OpRenameSection: return RenameSectionNow(arg(0), arg(1));
-    case OpRenameKey: return RenameKeyNow(arg(0), arg(1), arg(2));
-    default: return ConfigResult::Failed;
+    case OpWriteKey:
+      return WriteKeyNow(arg(0), arg(1), arg(2));
+    case OpDeleteEntry:
+      return DeleteEntryNow(arg(0), arg(1));
+    case OpRenameSection:
+      return RenameSectionNow(arg(0), arg(1));
+    case OpRenameKey:
+      return RenameKeyNow(arg(0), arg(1), arg(2));
+    default:
+      return ConfigResult::Failed;
   }
 }
 

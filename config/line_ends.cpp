@@ -15,9 +15,7 @@ Bytes Followed(Bytes pattern, std::initializer_list<std::uint8_t> end) {
 
 bool StartsLine(const RapidBinary& text, int p) { return p == 1 || (p >= 2 && text.GetBytes(p - 1, 1) == Bytes{'\n'}); }
 
-int LineEndStart(const RapidBinary& text, int lf) {
-  return lf >= 2 && text.GetBytes(lf - 1, 1) == kCr ? lf - 1 : lf;
-}
+int LineEndStart(const RapidBinary& text, int lf) { return lf >= 2 && text.GetBytes(lf - 1, 1) == kCr ? lf - 1 : lf; }
 
 int LineLast(const RapidBinary& text, int p) {
   // The first line end that begins at p or later; a CR LF whose CR lies

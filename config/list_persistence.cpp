@@ -73,8 +73,7 @@ void ConfigModule::RestoreCheckListBox(ControlRef control, bool withSelection) {
   const double selected = ReadNumber(name + ".选中", ReadControlProperty(control, kCheckListSelected).AsInt());
   WriteControlProperty(control, kCheckListSelected, TruncateToInt32(selected));
   // Items the stored list does not name keep their checks.
-  ForEachPosition(ReadText(name + ".打勾", checkedNow),
-                  [&](std::int32_t p) { SetListItemCheck(control, p, true); });
+  ForEachPosition(ReadText(name + ".打勾", checkedNow), [&](std::int32_t p) { SetListItemCheck(control, p, true); });
 }
 
 bool ConfigModule::SaveComboList(ControlRef control) {

@@ -71,7 +71,9 @@ std::string ConfigModule::ReadText(const std::string& key, const std::string& de
   return ReplaceInText(stored, kStoredLineBreak, kLineBreak);
 }
 
-bool ConfigModule::WriteNumber(const std::string& key, double value) { return StoreText(key, FormatValueAsText(value)); }
+bool ConfigModule::WriteNumber(const std::string& key, double value) {
+  return StoreText(key, FormatValueAsText(value));
+}
 
 double ConfigModule::ReadNumber(const std::string& key, double defaultValue) {
   return ConvertToDouble(StoredText(key, FormatValueAsText(defaultValue)));

@@ -3,9 +3,9 @@
 // file-name order, closed by an entry whose name is null.
 
 struct BuiltInBlob {
-    const char* name;
-    const unsigned char* begin;
-    const unsigned char* end;
+  const char* name;
+  const unsigned char* begin;
+  const unsigned char* end;
 };
 
 extern const BuiltInBlob kBuiltInBlobs[];

@@ -16,13 +16,12 @@ enum class WhileWaiting { Sleep, Dispatch };
 // Polls done() until it holds or about thirty seconds have passed; false when
 // it never held. Sleeps with the plain clock, never through the program's
 // pause (tests hook and count that).
-inline bool WaitUntil(const std::function<bool()>& done, WhileWaiting mode = WhileWaiting::Sleep)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return done();
-        if (mode == WhileWaiting::Dispatch) DispatchWaitingMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+inline bool WaitUntil(const std::function<bool()>& done, WhileWaiting mode = WhileWaiting::Sleep) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return done();
+    if (mode == WhileWaiting::Dispatch) DispatchWaitingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }

@@ -30,8 +30,10 @@ std::string FullForm(std::int64_t milliseconds) {
   Split(days, 30, months, d);
   Split(months, 12, years, mo);
 
-  const struct { std::int64_t value; const char* unit; } parts[] = {
-      {years, " 年"}, {mo, " 月"}, {d, " 天"}, {h, " 小时"}, {m, " 分钟"}, {s, " 秒"}};
+  const struct {
+    std::int64_t value;
+    const char* unit;
+  } parts[] = {{years, " 年"}, {mo, " 月"}, {d, " 天"}, {h, " 小时"}, {m, " 分钟"}, {s, " 秒"}};
   std::string out;
   for (const auto& part : parts) {
     if (part.value < 1) continue;
@@ -53,9 +55,12 @@ double RoundTwoDecimals(double value) {
 
 std::string CompactForm(std::int64_t milliseconds) {
   double v = static_cast<double>(milliseconds);
-  const struct { double divisor; double limit; const char* unit; } steps[] = {
-      {1, 1000, " 毫秒"}, {1000, 60, " 秒"}, {60, 60, " 分"},
-      {60, 24, " 时"},    {24, 30, " 天"},   {30, 12, " 月"}};
+  const struct {
+    double divisor;
+    double limit;
+    const char* unit;
+  } steps[] = {{1, 1000, " 毫秒"}, {1000, 60, " 秒"}, {60, 60, " 分"},
+               {60, 24, " 时"},    {24, 30, " 天"},   {30, 12, " 月"}};
   const char* unit = " 年";
   bool found = false;
   for (const auto& step : steps) {

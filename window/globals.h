@@ -17,28 +17,28 @@ using SharedFlag = std::atomic<std::int32_t>;
 
 // The work/rest cycle's state.
 enum class CycleState : std::int32_t {
-    ReadyForWork = 0,
-    Working = 1,
-    ReadyForRest = 2,
-    Resting = 3,
+  ReadyForWork = 0,
+  Working = 1,
+  ReadyForRest = 2,
+  Resting = 3,
 };
 
 // NOTIFYICONDATAA field for field, in its order; the three texts are separately
 // allocated byte arrays (NUL-terminated GBK) of the sizes given.
 struct TrayIconData {
-    std::uint32_t cbSize = 0;
-    HWND hWnd = nullptr;
-    std::uint32_t uID = 0;
-    std::uint32_t uFlags = 0;
-    std::uint32_t uCallbackMessage = 0;
-    HICON hIcon = nullptr;
-    Bytes szTip;  // 128 bytes
-    std::uint32_t dwState = 0;
-    std::uint32_t dwStateMask = 0;
-    Bytes szInfo;  // 256 bytes
-    std::uint32_t uTimeout = 0;
-    Bytes szInfoTitle;  // 64 bytes
-    std::uint32_t dwInfoFlags = 0;
+  std::uint32_t cbSize = 0;
+  HWND hWnd = nullptr;
+  std::uint32_t uID = 0;
+  std::uint32_t uFlags = 0;
+  std::uint32_t uCallbackMessage = 0;
+  HICON hIcon = nullptr;
+  Bytes szTip;  // 128 bytes
+  std::uint32_t dwState = 0;
+  std::uint32_t dwStateMask = 0;
+  Bytes szInfo;  // 256 bytes
+  std::uint32_t uTimeout = 0;
+  Bytes szInfoTitle;  // 64 bytes
+  std::uint32_t dwInfoFlags = 0;
 };
 
 // The routine run for each mouse message of the notification icon.

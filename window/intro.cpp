@@ -21,55 +21,55 @@ const char* const kGrowTimer = "pkjm";
 constexpr int kGrowIntervalMs = 10;
 constexpr int kFullHeight = 500;  // the grow runs while the window is lower than this
 constexpr int kHeightStep = 10;
-constexpr int kTopStep = 5;       // half the height step: the centre stays put
+constexpr int kTopStep = 5;  // half the height step: the centre stays put
 
 void ShowOffer(bool visible) {
-    WriteControlProperty(选择框EX不再提示, ChoiceboxEx::ElementVisible, visible);
-    WriteControlProperty(按钮EX进入使用, ButtonEx::ElementVisible, visible);
+  WriteControlProperty(选择框EX不再提示, ChoiceboxEx::ElementVisible, visible);
+  WriteControlProperty(按钮EX进入使用, ButtonEx::ElementVisible, visible);
 }
 
 }  // namespace
 
 void ShowIntro() {
-    if (!TypeTip(kIntroductionText)) return;
-    WaitPumping(500);
-    if (closingFlag.load() != 0) return;
-    ShowOffer(true);
+  if (!TypeTip(kIntroductionText)) return;
+  WaitPumping(500);
+  if (closingFlag.load() != 0) return;
+  ShowOffer(true);
 }
 
 DWORD ShowIntroThread(void*) {
-    ShowIntro();
-    return 0;
+  ShowIntro();
+  return 0;
 }
 
 void StartWindowGrow() {
-    StartTimer(NativeHandleOf(MainWindow), kGrowTimer, kGrowIntervalMs, GrowTimerProc);
-    DWORD threadId = 0;
-    StartThread(DismissIntroThread, nullptr, threadId);
+  StartTimer(NativeHandleOf(MainWindow), kGrowTimer, kGrowIntervalMs, GrowTimerProc);
+  DWORD threadId = 0;
+  StartThread(DismissIntroThread, nullptr, threadId);
 }
 
 void OnEnterButtonClick() { StartWindowGrow(); }
 
 void GrowWindowStep() {
-    if (ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() < kFullHeight) {
-        WriteControlProperty(MainWindowSelf, CommonProperty::Height,
-                             ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() + kHeightStep);
-        WriteControlProperty(MainWindowSelf, CommonProperty::Top,
-                             ReadControlProperty(MainWindowSelf, CommonProperty::Top).AsInt() - kTopStep);
-        return;
-    }
-    StopTimer(NativeHandleOf(MainWindow), kGrowTimer);
-    EnterReadyForWork(false);
+  if (ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() < kFullHeight) {
+    WriteControlProperty(MainWindowSelf, CommonProperty::Height,
+                         ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() + kHeightStep);
+    WriteControlProperty(MainWindowSelf, CommonProperty::Top,
+                         ReadControlProperty(MainWindowSelf, CommonProperty::Top).AsInt() - kTopStep);
+    return;
+  }
+  StopTimer(NativeHandleOf(MainWindow), kGrowTimer);
+  EnterReadyForWork(false);
 }
 
 void GrowTimerProc(HWND, UINT, UINT_PTR, DWORD) { GrowWindowStep(); }
 
 void DismissIntro() {
-    ShowOffer(false);
-    PlayWavData(BuiltInData("EntrySound.wav"));
+  ShowOffer(false);
+  PlayWavData(BuiltInData("EntrySound.wav"));
 }
 
 DWORD DismissIntroThread(void*) {
-    DismissIntro();
-    return 0;
+  DismissIntro();
+  return 0;
 }

@@ -31,4 +31,4 @@ inline constexpr ControlRef 进度条EX1{MainWindow, 21};
 inline constexpr ControlRef 超级按钮EX运行{MainWindow, 22};  // the run button
 inline constexpr ControlRef 选择框EX不再提示{MainWindow, 23};
 inline constexpr ControlRef 编辑框EX滚动提示{MainWindow, 24};  // the tip area
-inline constexpr ControlRef 窗口EX1{MainWindow, 25};          // the window's skin
+inline constexpr ControlRef 窗口EX1{MainWindow, 25};           // the window's skin

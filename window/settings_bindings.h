@@ -13,5 +13,5 @@
 // separated, a description and a pattern in turn. Unless keepCurrentDirectory,
 // the current directory is put back to what it was before the dialog.
 std::string ChooseOpenFile(HWND owner, const std::optional<std::string>& initialDirectory = std::nullopt,
-                           const std::string& title = "打开文件",
-                           const std::string& filter = "所有文件(*.*)|*.*", bool keepCurrentDirectory = false);
+                           const std::string& title = "打开文件", const std::string& filter = "所有文件(*.*)|*.*",
+                           bool keepCurrentDirectory = false);

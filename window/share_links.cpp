@@ -18,43 +18,43 @@ std::string ShareText() { return "发现个不错的软件叫《Korvinta》小�
 
 // Each address encodes its parts left to right, in the order they appear.
 std::string QzoneShareAddress() {
-    std::string address = std::string("http://") + QzoneShareHost + "/cgi-bin/qzshare/cgi_qzshare_onekey?url=";
-    address += e(InfoPageAddress());
-    address += "&title=";
-    address += e(ProductName);
-    address += "&desc=";
-    address += e(ShareText());
-    address += "&summary=&site=";
-    return address;
+  std::string address = std::string("http://") + QzoneShareHost + "/cgi-bin/qzshare/cgi_qzshare_onekey?url=";
+  address += e(InfoPageAddress());
+  address += "&title=";
+  address += e(ProductName);
+  address += "&desc=";
+  address += e(ShareText());
+  address += "&summary=&site=";
+  return address;
 }
 
 std::string SinaWeiboShareAddress() {
-    std::string address = std::string("http://") + SinaWeiboShareHost + "/share/share.php?url=";
-    address += e(InfoPageAddress());
-    address += "&title=";
-    address += e(ShareText());
-    address += std::string("&appkey=") + SinaWeiboAppKey + "&searchPic=false&sudaref=" + SinaWeiboReferrerHost;
-    return address;
+  std::string address = std::string("http://") + SinaWeiboShareHost + "/share/share.php?url=";
+  address += e(InfoPageAddress());
+  address += "&title=";
+  address += e(ShareText());
+  address += std::string("&appkey=") + SinaWeiboAppKey + "&searchPic=false&sudaref=" + SinaWeiboReferrerHost;
+  return address;
 }
 
 std::string TencentWeiboShareAddress() {
-    std::string address = std::string("http://") + TencentWeiboShareHost + "/index.php?c=share&a=index&url=";
-    address += e(InfoPageAddress());
-    address += "&title=";
-    address += e(ShareText());
-    address += std::string("&appkey=") + TencentWeiboAppKey;
-    return address;
+  std::string address = std::string("http://") + TencentWeiboShareHost + "/index.php?c=share&a=index&url=";
+  address += e(InfoPageAddress());
+  address += "&title=";
+  address += e(ShareText());
+  address += std::string("&appkey=") + TencentWeiboAppKey;
+  return address;
 }
 
 std::string DoubanShareAddress() {
-    std::string address = std::string("http://") + DoubanShareHost + "/share/service?href=";
-    address += e(InfoPageAddress());
-    address += "&name=Korvinta&text=";
-    address += e(ShareText());
-    return address;
+  std::string address = std::string("http://") + DoubanShareHost + "/share/service?href=";
+  address += e(InfoPageAddress());
+  address += "&name=Korvinta&text=";
+  address += e(ShareText());
+  return address;
 }
 
 void OpenUrl(const std::string& target, const std::string& parameters) {
-    (void)parameters;
-    ShellOpenUrl(target);
+  (void)parameters;
+  ShellOpenUrl(target);
 }

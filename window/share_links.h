@@ -16,7 +16,7 @@ inline constexpr char DoubanShareHost[] = "www.douban.com";
 // Sina Weibo is told the share comes from the maker's site.
 inline constexpr const char* SinaWeiboReferrerHost = MakerSiteHost;
 // Application keys are public identifiers of the program, not secrets.
-inline constexpr char SinaWeiboAppKey[] = "1234567890";                          // 10 decimal digits
+inline constexpr char SinaWeiboAppKey[] = "1234567890";                           // 10 decimal digits
 inline constexpr char TencentWeiboAppKey[] = "0123456789abcdef0123456789abcdef";  // 32 lower-case hex digits
 
 // The product name, as it stands in the share addresses.

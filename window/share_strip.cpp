@@ -14,8 +14,8 @@
 namespace {
 
 struct ShareButton {
-    ControlRef control;
-    std::int32_t fullWidth;  // the design width
+  ControlRef control;
+  std::int32_t fullWidth;  // the design width
 };
 
 // Strip order, left to right; the home button first.
@@ -35,65 +35,65 @@ constexpr std::int32_t kCollapsedHomeWidth = 32;
 // writes) and decides afterwards. Never destroyed: detached threads may hold
 // it while the process ends.
 std::mutex& AnimationMutex() {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
 }
 
 void StartWorker(ThreadRoutine routine) {
-    DWORD threadId = 0;
-    StartThread(routine, nullptr, threadId);
+  DWORD threadId = 0;
+  StartThread(routine, nullptr, threadId);
 }
 
 void PointerEntered() { shareBarHovered = 1; }
 
 void PointerLeft() {
-    shareBarHovered = 0;
-    StartWorker(CollapseShareBarThread);
+  shareBarHovered = 0;
+  StartWorker(CollapseShareBarThread);
 }
 
 }  // namespace
 
 void CollapseShareBar() {
-    WaitPumping(1000, &shareBarHovered);
-    std::lock_guard<std::mutex> lock(AnimationMutex());
-    if (shareBarHovered == 1 || shareBarExpanded == 0) return;
-    for (int i = kButtonCount - 1; i >= 0; --i) {
-        const ShareButton& button = kShareButtons[i];
-        const bool home = i == 0;
-        if (home) WriteControlProperty(button.control, SuperbuttonEx::Caption, "");
-        for (std::int32_t w = button.fullWidth; w >= 0; --w) {
-            if (closingFlag == 1) return;  // left as it is; still counts as expanded
-            WriteControlProperty(button.control, CommonProperty::Width, w);
-            if (home && w <= kCollapsedHomeWidth) break;
-        }
+  WaitPumping(1000, &shareBarHovered);
+  std::lock_guard<std::mutex> lock(AnimationMutex());
+  if (shareBarHovered == 1 || shareBarExpanded == 0) return;
+  for (int i = kButtonCount - 1; i >= 0; --i) {
+    const ShareButton& button = kShareButtons[i];
+    const bool home = i == 0;
+    if (home) WriteControlProperty(button.control, SuperbuttonEx::Caption, "");
+    for (std::int32_t w = button.fullWidth; w >= 0; --w) {
+      if (closingFlag == 1) return;  // left as it is; still counts as expanded
+      WriteControlProperty(button.control, CommonProperty::Width, w);
+      if (home && w <= kCollapsedHomeWidth) break;
     }
-    shareBarExpanded = 0;
+  }
+  shareBarExpanded = 0;
 }
 
 void ExpandShareBar() {
-    std::lock_guard<std::mutex> lock(AnimationMutex());
-    for (int i = 0; i < kButtonCount; ++i) {
-        const ShareButton& button = kShareButtons[i];
-        const bool home = i == 0;
-        for (std::int32_t w = 1; w <= button.fullWidth; ++w) {
-            if (closingFlag == 1) return;
-            if (home && w <= kCollapsedHomeWidth) continue;
-            WriteControlProperty(button.control, CommonProperty::Width, w);
-        }
-        if (home) WriteControlProperty(button.control, SuperbuttonEx::Caption, "软件主页");
+  std::lock_guard<std::mutex> lock(AnimationMutex());
+  for (int i = 0; i < kButtonCount; ++i) {
+    const ShareButton& button = kShareButtons[i];
+    const bool home = i == 0;
+    for (std::int32_t w = 1; w <= button.fullWidth; ++w) {
+      if (closingFlag == 1) return;
+      if (home && w <= kCollapsedHomeWidth) continue;
+      WriteControlProperty(button.control, CommonProperty::Width, w);
     }
+    if (home) WriteControlProperty(button.control, SuperbuttonEx::Caption, "软件主页");
+  }
 }
 
 DWORD CollapseShareBarThread(void* parameter) {
-    (void)parameter;
-    CollapseShareBar();
-    return 0;
+  (void)parameter;
+  CollapseShareBar();
+  return 0;
 }
 
 DWORD ExpandShareBarThread(void* parameter) {
-    (void)parameter;
-    ExpandShareBar();
-    return 0;
+  (void)parameter;
+  ExpandShareBar();
+  return 0;
 }
 
 void OnHomePageButtonClick() { OpenUrl(InfoPageAddress(), ""); }
@@ -104,11 +104,11 @@ void OnDoubanButtonClick() { OpenUrl(DoubanShareAddress(), ""); }
 
 // Only the home button brings a collapsed strip back.
 void OnHomePageButtonMouseEnter() {
-    shareBarHovered = 1;
-    if (shareBarExpanded == 0) {
-        shareBarExpanded = 1;
-        StartWorker(ExpandShareBarThread);
-    }
+  shareBarHovered = 1;
+  if (shareBarExpanded == 0) {
+    shareBarExpanded = 1;
+    StartWorker(ExpandShareBarThread);
+  }
 }
 void OnTencentWeiboButtonMouseEnter() { PointerEntered(); }
 void OnSinaWeiboButtonMouseEnter() { PointerEntered(); }

@@ -31,53 +31,48 @@ void Free(Bytes& bytes) { Bytes().swap(bytes); }
 
 }  // namespace
 
-void PrepareRuntime()
-{
-    InstallExui();
-    SetResourceSource(BuiltInData, BuiltInDataNames);
-    InstallMainWindowHandlers();
+void PrepareRuntime() {
+  InstallExui();
+  SetResourceSource(BuiltInData, BuiltInDataNames);
+  InstallMainWindowHandlers();
 }
 
-int ProgramStartup()
-{
-    InitialiseRuntime();
-    std::fesetenv(FE_DFL_ENV);  // round to nearest, every exception masked
-    CreateGlobals();
-    RegisterExitRoutine(ProgramShutdown);
-    FirstModuleInit();
-    RegisterTaskbarCreated();
-    InitInterfaceIds();
-    FourthModuleInit();
-    FifthModuleInit();
-    OpenSettingsAndMainWindow();
-    RunMessageLoop();
-    return 0;
+int ProgramStartup() {
+  InitialiseRuntime();
+  std::fesetenv(FE_DFL_ENV);  // round to nearest, every exception masked
+  CreateGlobals();
+  RegisterExitRoutine(ProgramShutdown);
+  FirstModuleInit();
+  RegisterTaskbarCreated();
+  InitInterfaceIds();
+  FourthModuleInit();
+  FifthModuleInit();
+  OpenSettingsAndMainWindow();
+  RunMessageLoop();
+  return 0;
 }
 
-void CreateGlobals()
-{
-    configStore = new ConfigModule();
-    trayData = new TrayIconData();
-    trayData->szTip.assign(kTipBytes, 0);
-    trayData->szInfo.assign(kInfoBytes, 0);
-    trayData->szInfoTitle.assign(kInfoTitleBytes, 0);
+void CreateGlobals() {
+  configStore = new ConfigModule();
+  trayData = new TrayIconData();
+  trayData->szTip.assign(kTipBytes, 0);
+  trayData->szInfo.assign(kInfoBytes, 0);
+  trayData->szInfoTitle.assign(kInfoTitleBytes, 0);
 }
 
 int FirstModuleInit() { return 0; }
 
-int RegisterTaskbarCreated()
-{
-    taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
-    TrayInitHook();
-    return 0;
+int RegisterTaskbarCreated() {
+  taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+  TrayInitHook();
+  return 0;
 }
 
-int InitInterfaceIds()
-{
-    persistFileIid.assign(std::begin(kPersistFileIid), std::end(kPersistFileIid));
-    enumVariantIid.assign(std::begin(kEnumVariantIid), std::end(kEnumVariantIid));
-    InterfaceIdsInitHook();
-    return 0;
+int InitInterfaceIds() {
+  persistFileIid.assign(std::begin(kPersistFileIid), std::end(kPersistFileIid));
+  enumVariantIid.assign(std::begin(kEnumVariantIid), std::end(kEnumVariantIid));
+  InterfaceIdsInitHook();
+  return 0;
 }
 
 int FourthModuleInit() { return 0; }
@@ -85,40 +80,32 @@ int FifthModuleInit() { return 0; }
 void TrayInitHook() {}
 void InterfaceIdsInitHook() {}
 
-std::string SettingsFilePath()
-{
-    return ExecutableDirectory() + "/Korvinta.ini";
+std::string SettingsFilePath() { return ExecutableDirectory() + "/Korvinta.ini"; }
+
+int OpenSettingsAndMainWindow() {
+  // A file that cannot be opened for writing (another instance holds it, it
+  // is read-only, the folder is not writable) still gives its content; the
+  // program runs on with changes kept in memory.
+  configStore->SetFile(SettingsFilePath());
+  InstantiateWindow(MainWindow, 0, false);
+  return 0;
 }
 
-int OpenSettingsAndMainWindow()
-{
-    // A file that cannot be opened for writing (another instance holds it, it
-    // is read-only, the folder is not writable) still gives its content; the
-    // program runs on with changes kept in memory.
-    configStore->SetFile(SettingsFilePath());
-    InstantiateWindow(MainWindow, 0, false);
-    return 0;
-}
+void OnMainWindowCloseRequested() { closingFlag.store(1); }
 
-void OnMainWindowCloseRequested()
-{
-    closingFlag.store(1);
-}
-
-void ProgramShutdown()
-{
-    if (configStore) {
-        configStore->Destroy();
-        delete configStore;
-        configStore = nullptr;
-    }
-    Free(persistFileIid);
-    Free(enumVariantIid);
-    if (trayData) {
-        Free(trayData->szTip);
-        Free(trayData->szInfo);
-        Free(trayData->szInfoTitle);
-        delete trayData;
-        trayData = nullptr;
-    }
+void ProgramShutdown() {
+  if (configStore) {
+    configStore->Destroy();
+    delete configStore;
+    configStore = nullptr;
+  }
+  Free(persistFileIid);
+  Free(enumVariantIid);
+  if (trayData) {
+    Free(trayData->szTip);
+    Free(trayData->szInfo);
+    Free(trayData->szInfoTitle);
+    delete trayData;
+    trayData = nullptr;
+  }
 }

@@ -14,8 +14,7 @@ bool IsAsciiAlphanumeric(unsigned char b) {
 
 }  // namespace
 
-std::string UrlEncode(const std::string& text, bool asUtf8, bool keepAmpersandAndEquals,
-                      bool encodeEverything) {
+std::string UrlEncode(const std::string& text, bool asUtf8, bool keepAmpersandAndEquals, bool encodeEverything) {
   const Bytes bytes = asUtf8 ? GbkToUtf8(text) : Bytes(text.begin(), text.end());
   std::string out;
   for (const std::uint8_t b : bytes) {
@@ -61,13 +60,11 @@ Bytes Utf16ToUtf8(const Bytes& bytes) {
   const int units = static_cast<int>(bytes.size() / 2);
   if (units == 0) return {};
   std::vector<char16_t> wide(units);
-  for (int i = 0; i < units; ++i)
-    wide[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  for (int i = 0; i < units; ++i) wide[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};
   std::string out(size, '\0');
-  if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), size, nullptr, nullptr) != size)
-    return {};
+  if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), size, nullptr, nullptr) != size) return {};
   return Bytes(out.begin(), out.end());
 }
 
@@ -77,9 +74,8 @@ std::string HexDigitsOf(int number) {
   return buffer;
 }
 
-std::string ReplaceEach(const std::string& text, const std::string& findList,
-                        const std::string& replaceList, bool caseSensitive, bool fillEmptyFromFirst,
-                        const std::string& separator, int count) {
+std::string ReplaceEach(const std::string& text, const std::string& findList, const std::string& replaceList,
+                        bool caseSensitive, bool fillEmptyFromFirst, const std::string& separator, int count) {
   const std::string sep = separator.empty() ? "|" : separator;
   const std::vector<std::string> finds = SplitAtSeparator(findList, sep);
   std::vector<std::string> replacements = SplitAtSeparator(replaceList, sep);

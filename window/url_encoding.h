@@ -9,8 +9,8 @@
 // writes every other byte as "%" and two upper-case hex digits. encodeEverything
 // encodes letters and digits too. asUtf8 false encodes the GBK bytes as they are.
 // Dispatches waiting UI messages after each encoded byte.
-std::string UrlEncode(const std::string& text, bool asUtf8 = false,
-                      bool keepAmpersandAndEquals = false, bool encodeEverything = false);
+std::string UrlEncode(const std::string& text, bool asUtf8 = false, bool keepAmpersandAndEquals = false,
+                      bool encodeEverything = false);
 
 // The UTF-8 bytes of a GBK text, followed by one zero byte unless dropTerminator.
 // The empty text gives no bytes at all.
@@ -30,7 +30,6 @@ std::string HexDigitsOf(int number);
 // item at the same place of replaceList, one item after the other over the
 // whole text. A missing replacement is empty, or the first replacement when
 // fillEmptyFromFirst. count below 1 replaces every occurrence.
-std::string ReplaceEach(const std::string& text, const std::string& findList,
-                        const std::string& replaceList = "", bool caseSensitive = false,
-                        bool fillEmptyFromFirst = false, const std::string& separator = "",
+std::string ReplaceEach(const std::string& text, const std::string& findList, const std::string& replaceList = "",
+                        bool caseSensitive = false, bool fillEmptyFromFirst = false, const std::string& separator = "",
                         int count = 0);

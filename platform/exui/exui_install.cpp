@@ -2,8 +2,8 @@
 #include "platform/exui/exui_internal.h"
 
 void InstallExui() {
-    RegisterExuiButtons();
-    RegisterExuiEditbox();
-    RegisterExuiCombobox();
-    RegisterExuiPanels();
+  RegisterExuiButtons();
+  RegisterExuiEditbox();
+  RegisterExuiCombobox();
+  RegisterExuiPanels();
 }

@@ -12,78 +12,78 @@
 namespace exui_skin {
 
 QColor Accent(const QWidget* widget) {
-    QVariant v = widget ? widget->window()->property("exuiAccent") : QVariant();
-    return v.isValid() ? v.value<QColor>() : QColor(0x23, 0x89, 0xD0);
+  QVariant v = widget ? widget->window()->property("exuiAccent") : QVariant();
+  return v.isValid() ? v.value<QColor>() : QColor(0x23, 0x89, 0xD0);
 }
 
 void SetAccent(QWidget* topLevel, const QColor& accent) {
-    if (!topLevel || Accent(topLevel) == accent) return;
-    topLevel->setProperty("exuiAccent", accent);
-    for (QWidget* child : topLevel->findChildren<QWidget*>()) child->update();
+  if (!topLevel || Accent(topLevel) == accent) return;
+  topLevel->setProperty("exuiAccent", accent);
+  for (QWidget* child : topLevel->findChildren<QWidget*>()) child->update();
 }
 
 QColor TextColour(bool enabled) { return enabled ? QColor(0x22, 0x2f, 0x3e) : QColor(0x9a, 0xa3, 0xad); }
 
 void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(box.topLeft(), box.bottomLeft());
-    QColor border;
-    if (!state.enabled) {
-        fill.setColorAt(0, QColor(0xf4, 0xf5, 0xf7));
-        fill.setColorAt(1, QColor(0xe9, 0xeb, 0xee));
-        border = QColor(0xc8, 0xcd, 0xd3);
-    } else if (state.checked || state.pressed) {
-        QColor top = state.checked ? accent.lighter(115) : QColor(0xdf, 0xe6, 0xee);
-        QColor bottom = state.checked ? accent : QColor(0xf3, 0xf6, 0xf9);
-        fill.setColorAt(0, top);
-        fill.setColorAt(1, bottom);
-        border = accent.darker(115);
-    } else {
-        fill.setColorAt(0, QColor(0xff, 0xff, 0xff));
-        fill.setColorAt(1, state.hovered ? accent.lighter(185) : QColor(0xea, 0xef, 0xf4));
-        border = state.hovered ? accent : QColor(0x9c, 0xae, 0xc0);
-    }
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    p.fillPath(path, fill);
-    p.setPen(QPen(border, 1));
-    p.drawPath(path);
-    p.restore();
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+  QLinearGradient fill(box.topLeft(), box.bottomLeft());
+  QColor border;
+  if (!state.enabled) {
+    fill.setColorAt(0, QColor(0xf4, 0xf5, 0xf7));
+    fill.setColorAt(1, QColor(0xe9, 0xeb, 0xee));
+    border = QColor(0xc8, 0xcd, 0xd3);
+  } else if (state.checked || state.pressed) {
+    QColor top = state.checked ? accent.lighter(115) : QColor(0xdf, 0xe6, 0xee);
+    QColor bottom = state.checked ? accent : QColor(0xf3, 0xf6, 0xf9);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    border = accent.darker(115);
+  } else {
+    fill.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    fill.setColorAt(1, state.hovered ? accent.lighter(185) : QColor(0xea, 0xef, 0xf4));
+    border = state.hovered ? accent : QColor(0x9c, 0xae, 0xc0);
+  }
+  QPainterPath path;
+  path.addRoundedRect(box, 4, 4);
+  p.fillPath(path, fill);
+  p.setPen(QPen(border, 1));
+  p.drawPath(path);
+  p.restore();
 }
 
 void CopyImagePart(QPainter& p, const QRect& part, const QImage& image) {
-    // Fewer rows than the engine's threshold for splitting a draw (96 spans).
-    constexpr int kBand = 16;
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect area = part.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); y += kBand) {
-        const QRect band(area.left(), y, area.width(), std::min(kBand, area.bottom() + 1 - y));
-        p.drawImage(band.topLeft(), image, band);
-    }
-    p.restore();
+  // Fewer rows than the engine's threshold for splitting a draw (96 spans).
+  constexpr int kBand = 16;
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect area = part.intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); y += kBand) {
+    const QRect band(area.left(), y, area.width(), std::min(kBand, area.bottom() + 1 - y));
+    p.drawImage(band.topLeft(), image, band);
+  }
+  p.restore();
 }
 
 QString CaptionText(const std::string& gbk) {
-    QString text = GbkToQString(gbk);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar('\r'), QChar('\n'));
-    return text;
+  QString text = GbkToQString(gbk);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  return text;
 }
 
 QColor FromColorRef(std::int32_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+  auto v = static_cast<std::uint32_t>(value);
+  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
 QSize SizeAttribute(const ControlRecord& record, const std::string& key, QSize fallback) {
-    auto it = record.attributes.find(key);
-    if (it == record.attributes.end()) return fallback;
-    int w = 0, h = 0;
-    if (std::sscanf(it->second.AsText().c_str(), "%d,%d", &w, &h) != 2 || w <= 0 || h <= 0) return fallback;
-    return QSize(w, h);
+  auto it = record.attributes.find(key);
+  if (it == record.attributes.end()) return fallback;
+  int w = 0, h = 0;
+  if (std::sscanf(it->second.AsText().c_str(), "%d,%d", &w, &h) != 2 || w <= 0 || h <= 0) return fallback;
+  return QSize(w, h);
 }
 
 }  // namespace exui_skin

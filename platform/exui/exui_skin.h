@@ -19,10 +19,10 @@ void SetAccent(QWidget* topLevel, const QColor& accent);
 QColor TextColour(bool enabled);
 
 struct FaceState {
-    bool hovered = false;
-    bool pressed = false;
-    bool enabled = true;
-    bool checked = false;  // a toggle shown pressed
+  bool hovered = false;
+  bool pressed = false;
+  bool enabled = true;
+  bool checked = false;  // a toggle shown pressed
 };
 // A rounded button face with border.
 void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent);

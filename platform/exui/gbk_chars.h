@@ -15,8 +15,8 @@ std::vector<std::int32_t> GbkCharStarts(const std::string& text);
 std::int32_t CharIndexOfByte(const std::vector<std::int32_t>& starts, std::int32_t offset);
 
 struct ByteRange {
-    std::int32_t start = 0;
-    std::int32_t length = 0;
+  std::int32_t start = 0;
+  std::int32_t length = 0;
 };
 // The range of whole characters from the one beginning at (or holding) start
 // through the one holding byte start + length - 1. A length of 0 or less gives

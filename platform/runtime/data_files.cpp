@@ -144,13 +144,26 @@ int OpenDataFile(const std::string& path, int mode, int sharing) {
   if (path.empty()) return 0;
   int flags = 0;
   switch (mode) {
-    case ModeRead: flags = O_RDONLY; break;
-    case ModeWrite: flags = O_WRONLY; break;
-    case ModeReadWrite: flags = O_RDWR; break;
-    case ModeRewrite: flags = O_WRONLY | O_CREAT; break;
-    case ModeWriteCreate: flags = O_WRONLY | O_CREAT; break;
-    case ModeReadWriteCreate: flags = O_RDWR | O_CREAT; break;
-    default: return 0;
+    case ModeRead:
+      flags = O_RDONLY;
+      break;
+    case ModeWrite:
+      flags = O_WRONLY;
+      break;
+    case ModeReadWrite:
+      flags = O_RDWR;
+      break;
+    case ModeRewrite:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case ModeWriteCreate:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case ModeReadWriteCreate:
+      flags = O_RDWR | O_CREAT;
+      break;
+    default:
+      return 0;
   }
   const std::string native = NativeFileName(path);
   int fd = OpenRegularFile(native, flags);
@@ -160,8 +173,7 @@ int OpenDataFile(const std::string& path, int mode, int sharing) {
   // one process exclude each other as two processes do.
   bool exclusive = sharing == DenyRead || sharing == DenyWrite || sharing == DenyAll;
   int lockKind = exclusive ? LOCK_EX : LOCK_SH;
-  if (flock(fd, lockKind | LOCK_NB) != 0 ||
-      (mode == ModeRewrite && ftruncate(fd, 0) != 0)) {
+  if (flock(fd, lockKind | LOCK_NB) != 0 || (mode == ModeRewrite && ftruncate(fd, 0) != 0)) {
     close(fd);
     return 0;
   }

@@ -19,14 +19,12 @@ QTimer* releaseTimer = nullptr;
 // edit), nothing ends it from here: look again a little later.
 constexpr int kRetryMs = 50;
 
-bool UiThreadIdle() {
-    return programCodeDepth == 0 && QThread::currentThread()->loopLevel() <= outermostLoopLevel;
-}
+bool UiThreadIdle() { return programCodeDepth == 0 && QThread::currentThread()->loopLevel() <= outermostLoopLevel; }
 
 void ReleaseAll() {
-    std::vector<QPointer<QObject>> batch;
-    batch.swap(awaiting);
-    for (const QPointer<QObject>& object : batch) delete object.data();
+  std::vector<QPointer<QObject>> batch;
+  batch.swap(awaiting);
+  for (const QPointer<QObject>& object : batch) delete object.data();
 }
 
 void TryRelease();
@@ -34,19 +32,21 @@ void TryRelease();
 // The release always runs from the event loop, never inside the call that
 // asked for it: the caller may itself be inside an event to the object.
 void ScheduleRelease(int delayMs) {
-    if (awaiting.empty() || !QCoreApplication::instance()) return;
-    if (!releaseTimer) {
-        releaseTimer = new QTimer(QCoreApplication::instance());
-        releaseTimer->setSingleShot(true);
-        QObject::connect(releaseTimer, &QTimer::timeout, releaseTimer, TryRelease);
-    }
-    if (!releaseTimer->isActive() || releaseTimer->remainingTime() > delayMs) releaseTimer->start(delayMs);
+  if (awaiting.empty() || !QCoreApplication::instance()) return;
+  if (!releaseTimer) {
+    releaseTimer = new QTimer(QCoreApplication::instance());
+    releaseTimer->setSingleShot(true);
+    QObject::connect(releaseTimer, &QTimer::timeout, releaseTimer, TryRelease);
+  }
+  if (!releaseTimer->isActive() || releaseTimer->remainingTime() > delayMs) releaseTimer->start(delayMs);
 }
 
 void TryRelease() {
-    if (UiThreadIdle()) ReleaseAll();
-    else if (programCodeDepth == 0) ScheduleRelease(kRetryMs);
-    // Otherwise the program code running now schedules it when it returns.
+  if (UiThreadIdle())
+    ReleaseAll();
+  else if (programCodeDepth == 0)
+    ScheduleRelease(kRetryMs);
+  // Otherwise the program code running now schedules it when it returns.
 }
 
 }  // namespace
@@ -54,24 +54,24 @@ void TryRelease() {
 ProgramCodeScope::ProgramCodeScope() { ++programCodeDepth; }
 
 ProgramCodeScope::~ProgramCodeScope() {
-    if (--programCodeDepth == 0) ScheduleRelease(0);
+  if (--programCodeDepth == 0) ScheduleRelease(0);
 }
 
 void ReleaseWhenIdle(QObject* object) {
-    if (!object) return;
-    awaiting.emplace_back(object);
-    if (programCodeDepth == 0) ScheduleRelease(0);
+  if (!object) return;
+  awaiting.emplace_back(object);
+  if (programCodeDepth == 0) ScheduleRelease(0);
 }
 
 void ReleaseIdleObjectsNow() {
-    if (UiThreadIdle()) ReleaseAll();
+  if (UiThreadIdle()) ReleaseAll();
 }
 
 void SetOutermostLoopLevel(int level) { outermostLoopLevel = level; }
 
 int ObjectsAwaitingRelease() {
-    int count = 0;
-    for (const QPointer<QObject>& object : awaiting)
-        if (object) ++count;
-    return count;
+  int count = 0;
+  for (const QPointer<QObject>& object : awaiting)
+    if (object) ++count;
+  return count;
 }

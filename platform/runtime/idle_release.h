@@ -12,11 +12,11 @@
 // Marks a call into program code on the UI thread: a handler, a window
 // procedure, a timer procedure. Nothing is freed while one is open.
 class ProgramCodeScope {
-public:
-    ProgramCodeScope();
-    ~ProgramCodeScope();
-    ProgramCodeScope(const ProgramCodeScope&) = delete;
-    ProgramCodeScope& operator=(const ProgramCodeScope&) = delete;
+ public:
+  ProgramCodeScope();
+  ~ProgramCodeScope();
+  ProgramCodeScope(const ProgramCodeScope&) = delete;
+  ProgramCodeScope& operator=(const ProgramCodeScope&) = delete;
 };
 
 // Takes object over and deletes it once the UI thread is idle: no program code

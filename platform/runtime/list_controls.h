@@ -30,44 +30,44 @@
 
 // The numbers above by name: properties, then events.
 struct ButtonControl {
-    static constexpr std::int32_t Caption = 8;
-    static constexpr std::int32_t Click = 0;
+  static constexpr std::int32_t Caption = 8;
+  static constexpr std::int32_t Click = 0;
 };
 struct EditBoxControl {
-    static constexpr std::int32_t Content = 8;
-    static constexpr std::int32_t ContentChanged = 0;
+  static constexpr std::int32_t Content = 8;
+  static constexpr std::int32_t ContentChanged = 0;
 };
 // CheckBox and RadioBox.
 struct CheckBoxControl {
-    static constexpr std::int32_t Caption = 8;
-    static constexpr std::int32_t Checked = 18;
-    static constexpr std::int32_t Click = 0;
+  static constexpr std::int32_t Caption = 8;
+  static constexpr std::int32_t Checked = 18;
+  static constexpr std::int32_t Click = 0;
 };
 struct ComboBoxControl {
-    static constexpr std::int32_t Content = 9;
-    static constexpr std::int32_t SelectedIndex = 19;
-    static constexpr std::int32_t Items = 20;
-    static constexpr std::int32_t ItemSelected = 0;
-    static constexpr std::int32_t ContentChanged = 1;
+  static constexpr std::int32_t Content = 9;
+  static constexpr std::int32_t SelectedIndex = 19;
+  static constexpr std::int32_t Items = 20;
+  static constexpr std::int32_t ItemSelected = 0;
+  static constexpr std::int32_t ContentChanged = 1;
 };
 struct ListBoxControl {
-    static constexpr std::int32_t Items = 17;
-    static constexpr std::int32_t SelectionChanged = 0;
+  static constexpr std::int32_t Items = 17;
+  static constexpr std::int32_t SelectionChanged = 0;
 };
 struct ChkListBoxControl {
-    static constexpr std::int32_t SelectedIndex = 14;
-    static constexpr std::int32_t Items = 15;
-    static constexpr std::int32_t SelectionChanged = 0;
-    static constexpr std::int32_t CheckChanged = 1;
+  static constexpr std::int32_t SelectedIndex = 14;
+  static constexpr std::int32_t Items = 15;
+  static constexpr std::int32_t SelectionChanged = 0;
+  static constexpr std::int32_t CheckChanged = 1;
 };
 struct ColorPickerControl {
-    static constexpr std::int32_t Colour = 8;
-    static constexpr std::int32_t ColourChosen = 0;
+  static constexpr std::int32_t Colour = 8;
+  static constexpr std::int32_t ColourChosen = 0;
 };
 struct MenuItemControl {
-    static constexpr std::int32_t Caption = 0;
-    static constexpr std::int32_t Checked = 1;
-    static constexpr std::int32_t Click = 0;
+  static constexpr std::int32_t Caption = 0;
+  static constexpr std::int32_t Checked = 1;
+  static constexpr std::int32_t Click = 0;
 };
 
 // Registers the kinds above (InitialiseRuntime and EnsureUiApplication do it).

@@ -19,13 +19,13 @@ std::atomic<bool> wakePending{false};
 const std::thread::id uiThreadId = std::this_thread::get_id();
 
 void RunQueuedTasks() {
-    std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        batch.swap(queuedTasks);
-    }
-    // A task may dispatch again itself; what it queues then waits its turn.
-    for (auto& task : batch) task();
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    batch.swap(queuedTasks);
+  }
+  // A task may dispatch again itself; what it queues then waits its turn.
+  for (auto& task : batch) task();
 }
 
 }  // namespace
@@ -33,25 +33,25 @@ void RunQueuedTasks() {
 bool IsUiThread() { return std::this_thread::get_id() == uiThreadId; }
 
 void PostToUiThread(std::function<void()> task) {
-    if (!task) return;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        queuedTasks.push_back(std::move(task));
-    }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && !wakePending.exchange(true)) {
-        QMetaObject::invokeMethod(
-            app,
-            [] {
-                wakePending = false;
-                RunQueuedTasks();
-            },
-            Qt::QueuedConnection);
-    }
+  if (!task) return;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    queuedTasks.push_back(std::move(task));
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && !wakePending.exchange(true)) {
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+          wakePending = false;
+          RunQueuedTasks();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void DispatchWaitingMessages() {
-    if (!IsUiThread()) return;
-    RunQueuedTasks();
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!IsUiThread()) return;
+  RunQueuedTasks();
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

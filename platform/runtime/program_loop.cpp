@@ -23,23 +23,23 @@ using window_loops::messageLoop;
 using window_loops::quitPending;
 
 void RunMessageLoop() {
-    if (!IsUiThread()) return;
-    if (quitPending) {
-        quitPending = false;
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(ModelMutex());
-        if (LoadedWindowsLocked().empty()) return;
-    }
-    EnsureUiApplication();
-    QEventLoop loop;
-    QEventLoop* outer = messageLoop;
-    messageLoop = &loop;
-    // Inside exec the thread's loop level is one more than now.
-    if (!outer) SetOutermostLoopLevel(QThread::currentThread()->loopLevel() + 1);
-    loop.exec();
-    if (!outer) SetOutermostLoopLevel(0);
-    messageLoop = outer;
+  if (!IsUiThread()) return;
+  if (quitPending) {
     quitPending = false;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(ModelMutex());
+    if (LoadedWindowsLocked().empty()) return;
+  }
+  EnsureUiApplication();
+  QEventLoop loop;
+  QEventLoop* outer = messageLoop;
+  messageLoop = &loop;
+  // Inside exec the thread's loop level is one more than now.
+  if (!outer) SetOutermostLoopLevel(QThread::currentThread()->loopLevel() + 1);
+  loop.exec();
+  if (!outer) SetOutermostLoopLevel(0);
+  messageLoop = outer;
+  quitPending = false;
 }

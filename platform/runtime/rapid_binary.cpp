@@ -44,8 +44,7 @@ void RapidBinary::Remove(int position, int count) {
   std::size_t from = static_cast<std::size_t>(position - 1);
   if (from >= data_.size()) return;
   std::size_t n = std::min(static_cast<std::size_t>(count), data_.size() - from);
-  data_.erase(data_.begin() + static_cast<std::ptrdiff_t>(from),
-              data_.begin() + static_cast<std::ptrdiff_t>(from + n));
+  data_.erase(data_.begin() + static_cast<std::ptrdiff_t>(from), data_.begin() + static_cast<std::ptrdiff_t>(from + n));
 }
 
 void RapidBinary::Append(const Bytes& bytes) { data_.insert(data_.end(), bytes.begin(), bytes.end()); }

@@ -136,7 +136,8 @@ int LockCurrentFile(const std::string& target) {
     int locked;
     do locked = flock(fd, LOCK_EX);
     while (locked != 0 && errno == EINTR);
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (locked == 0 && fstat(fd, &held) == 0 && stat(target.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
       return fd;

@@ -19,8 +19,8 @@ std::size_t GbkUnitLength(const char* at, std::size_t left) {
 
 // Runs the whole input through iconv; at each rejected unit, gives up when
 // `replacement` is null, else appends it and steps over the unit.
-bool Run(const char* to, const char* from, std::string_view input, const std::string* replacement,
-         std::size_t unit, std::string& out) {
+bool Run(const char* to, const char* from, std::string_view input, const std::string* replacement, std::size_t unit,
+         std::string& out) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string converted;
@@ -56,8 +56,8 @@ bool ConvertText(const char* to, const char* from, std::string_view input, std::
   return Run(to, from, input, nullptr, 0, out);
 }
 
-bool ConvertTextReplacing(const char* to, const char* from, std::string_view input,
-                          const std::string& replacement, std::size_t unit, std::string& out) {
+bool ConvertTextReplacing(const char* to, const char* from, std::string_view input, const std::string& replacement,
+                          std::size_t unit, std::string& out) {
   return Run(to, from, input, &replacement, unit, out);
 }
 

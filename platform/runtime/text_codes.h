@@ -14,8 +14,8 @@ bool ConvertText(const char* to, const char* from, std::string_view input, std::
 // (already in the target code) and is stepped over: `unit` input bytes, or one
 // GBK character when `unit` is 0, so the second byte of an unassigned code (an
 // ASCII letter, say) is not read on its own. False only for an unknown pair.
-bool ConvertTextReplacing(const char* to, const char* from, std::string_view input,
-                          const std::string& replacement, std::size_t unit, std::string& out);
+bool ConvertTextReplacing(const char* to, const char* from, std::string_view input, const std::string& replacement,
+                          std::size_t unit, std::string& out);
 
 // The one conversion of file names between the program and the system: every
 // path that crosses goes through these two. The system's (UTF-8) form of a

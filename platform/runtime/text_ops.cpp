@@ -14,8 +14,7 @@ std::size_t CharLength(const std::string& text, std::size_t i) {
   auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   if (!IsLead(byteAt(i)) || i + 1 >= text.size()) return 1;
   const unsigned char trail = byteAt(i + 1);
-  if (IsDigitByte(trail))
-    return i + 3 < text.size() && IsLead(byteAt(i + 2)) && IsDigitByte(byteAt(i + 3)) ? 4 : 1;
+  if (IsDigitByte(trail)) return i + 3 < text.size() && IsLead(byteAt(i + 2)) && IsDigitByte(byteAt(i + 3)) ? 4 : 1;
   return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
 }
 
@@ -55,8 +54,8 @@ int FindInTextBackward(const std::string& text, const std::string& sought, int p
   return found;
 }
 
-std::string ReplaceInText(const std::string& text, const std::string& find, const std::string& replacement,
-                          int start, int count, bool caseSensitive) {
+std::string ReplaceInText(const std::string& text, const std::string& find, const std::string& replacement, int start,
+                          int count, bool caseSensitive) {
   if (find.empty()) return text;
   std::size_t from = start <= 1 ? 0 : static_cast<std::size_t>(start - 1);
   std::string out;
@@ -92,7 +91,8 @@ std::vector<std::string> SplitAtSeparator(const std::string& text, const std::st
   }
   // A separator at the end closes the last piece; nothing follows it.
   if (pieceStart < text.size()) pieces.push_back(text.substr(pieceStart));
-  if (maxCount > 0 && pieces.size() > static_cast<std::size_t>(maxCount)) pieces.resize(static_cast<std::size_t>(maxCount));
+  if (maxCount > 0 && pieces.size() > static_cast<std::size_t>(maxCount))
+    pieces.resize(static_cast<std::size_t>(maxCount));
   return pieces;
 }
 

@@ -14,8 +14,7 @@ int TextByteCount(const std::string& text);
 // sought text is found at 1 when the searched stretch is not empty.
 int FindInText(const std::string& text, const std::string& sought, int start = 1, bool foldCase = false);
 // Last occurrence lying wholly before position (0 or less: anywhere).
-int FindInTextBackward(const std::string& text, const std::string& sought, int position = 0,
-                       bool foldCase = false);
+int FindInTextBackward(const std::string& text, const std::string& sought, int position = 0, bool foldCase = false);
 
 // Replaces occurrences left to right without overlap, from start (1-based),
 // at most count of them (0 or less: all).

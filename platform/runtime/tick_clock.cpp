@@ -13,8 +13,8 @@ std::shared_ptr<const TickClock> installedClock;
 std::uint32_t SystemTickCount() {
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
-  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  const std::uint64_t ms =
+      static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(ms);
 }
 

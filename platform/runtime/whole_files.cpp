@@ -85,6 +85,4 @@ std::string GetWorkingDirectory() {
   return TextFromNativeFileName(buffer.data());
 }
 
-bool SetWorkingDirectory(const std::string& path) {
-  return !path.empty() && chdir(NativeFileName(path).c_str()) == 0;
-}
+bool SetWorkingDirectory(const std::string& path) { return !path.empty() && chdir(NativeFileName(path).c_str()) == 0; }

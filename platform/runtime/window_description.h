@@ -35,10 +35,11 @@
 //                       (e.g. picturesize=40,40 is read as text "40,40")
 //
 // Example:
-//   window 1 MainWindow caption="Korvinta" pos=50,50,729,117 icon=@WindowIcon.ico e0=OnMainWindowReady e1=OnMainWindowCloseRequested
-//   control 3 超级按钮EX运行 SuperbuttonEx pos=24,152,680,152 p8="开始工作" font="宋体" fontsize=30 e0=OnRunButtonClick e7=OnRunButtonRightDown
-//   control 9 分组框EX1 MinutesboxEx pos=24,368,680,112 p8="设置" p16=0 icon=@SettingsPanelIcon.png
-//   control 10 编辑框EX工作时间 EditboxEx parent=9 pos=115,40,56,26 p8="52" e0=OnWorkMinutesChanged
+//   window 1 MainWindow caption="Korvinta" pos=50,50,729,117 icon=@WindowIcon.ico e0=OnMainWindowReady
+//   e1=OnMainWindowCloseRequested control 3 超级按钮EX运行 SuperbuttonEx pos=24,152,680,152 p8="开始工作" font="宋体"
+//   fontsize=30 e0=OnRunButtonClick e7=OnRunButtonRightDown control 9 分组框EX1 MinutesboxEx pos=24,368,680,112
+//   p8="设置" p16=0 icon=@SettingsPanelIcon.png control 10 编辑框EX工作时间 EditboxEx parent=9 pos=115,40,56,26 p8="52"
+//   e0=OnWorkMinutesChanged
 #include <string>
 
 // Adds the windows described in text (a window id already known is replaced).

@@ -7,22 +7,22 @@
 #include "platform/runtime/message_loop.h"
 
 LRESULT SendControlMessage(ControlRef control, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (control.control != 0) return 0;
-    HWND handle = NativeHandleOf(control.window);
-    return handle ? SendMessageA(handle, message, wParam, lParam) : 0;
+  if (control.control != 0) return 0;
+  HWND handle = NativeHandleOf(control.window);
+  return handle ? SendMessageA(handle, message, wParam, lParam) : 0;
 }
 
 void FocusControl(ControlRef control) {
-    if (!IsUiThread()) {
-        PostToUiThread([control] { FocusControl(control); });
-        return;
-    }
-    QWidget* widget = WidgetOf(control);
-    if (!widget) return;
-    if (control.control == 0) {
-        widget->raise();
-        widget->activateWindow();
-    } else {
-        widget->setFocus(Qt::OtherFocusReason);
-    }
+  if (!IsUiThread()) {
+    PostToUiThread([control] { FocusControl(control); });
+    return;
+  }
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return;
+  if (control.control == 0) {
+    widget->raise();
+    widget->activateWindow();
+  } else {
+    widget->setFocus(Qt::OtherFocusReason);
+  }
 }

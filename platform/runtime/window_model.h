@@ -12,32 +12,32 @@
 #include "platform/runtime/window_runtime.h"
 
 struct ControlRecord {
-    ControlId id = 0;
-    std::string name;  // GBK
-    std::string kind;  // "Window" for the window itself
-    ControlId parent = 0;
-    std::map<std::int32_t, PropertyValue> properties;
-    std::map<std::string, PropertyValue> attributes;  // design attributes (font, icon, ...)
-    std::map<std::int32_t, std::string> events;       // event number -> handler name
-    // List kinds: item texts and per item bit 0 selected, bit 1 checked.
-    std::vector<std::string> items;
-    std::vector<std::uint8_t> itemFlags;
-    // Edit kinds: selection in bytes of the text.
-    std::int32_t selectionStart = 0;
-    std::int32_t selectionLength = 0;
+  ControlId id = 0;
+  std::string name;  // GBK
+  std::string kind;  // "Window" for the window itself
+  ControlId parent = 0;
+  std::map<std::int32_t, PropertyValue> properties;
+  std::map<std::string, PropertyValue> attributes;  // design attributes (font, icon, ...)
+  std::map<std::int32_t, std::string> events;       // event number -> handler name
+  // List kinds: item texts and per item bit 0 selected, bit 1 checked.
+  std::vector<std::string> items;
+  std::vector<std::uint8_t> itemFlags;
+  // Edit kinds: selection in bytes of the text.
+  std::int32_t selectionStart = 0;
+  std::int32_t selectionLength = 0;
 
-    PropertyValue Get(std::int32_t number) const;
-    std::int32_t Int(std::int32_t number) const { return Get(number).AsInt(); }
-    std::string Text(std::int32_t number) const { return Get(number).AsText(); }
-    PropertyValue Attribute(const std::string& key) const;
+  PropertyValue Get(std::int32_t number) const;
+  std::int32_t Int(std::int32_t number) const { return Get(number).AsInt(); }
+  std::string Text(std::int32_t number) const { return Get(number).AsText(); }
+  PropertyValue Attribute(const std::string& key) const;
 };
 
 struct WindowRecord {
-    WindowId id = 0;
-    ControlRecord self;                   // the window, control 0
-    std::vector<ControlRecord> controls;  // description order
+  WindowId id = 0;
+  ControlRecord self;                   // the window, control 0
+  std::vector<ControlRecord> controls;  // description order
 
-    ControlRecord* Find(ControlId id);
+  ControlRecord* Find(ControlId id);
 };
 
 constexpr std::uint8_t kItemSelected = 1;
@@ -77,10 +77,10 @@ bool RaiseControlEvent(ControlRef ref, std::int32_t event);
 // ---- Loaded windows (internal to the runtime) ----
 
 struct LoadedWindow {
-    WindowRecord record;
-    HWND handle = nullptr;
-    WNDPROC procedure = nullptr;  // head of the window procedure chain
-    bool destroying = false;
+  WindowRecord record;
+  HWND handle = nullptr;
+  WNDPROC procedure = nullptr;  // head of the window procedure chain
+  bool destroying = false;
 };
 
 // Loaded windows by id (guarded).

@@ -25,163 +25,162 @@ std::map<HWND, std::map<UINT_PTR, QTimer*>> timers;
 std::map<HWND, HICON> windowIcons;
 
 DWORD TickNow() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<DWORD>(ms.count());
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<DWORD>(ms.count());
 }
 
 std::vector<HWND> AllHandles() {
-    std::vector<HWND> handles;
-    std::lock_guard<std::mutex> lock(ModelMutex());
-    for (const auto& [id, w] : LoadedWindowsLocked()) handles.push_back(w.handle);
-    return handles;
+  std::vector<HWND> handles;
+  std::lock_guard<std::mutex> lock(ModelMutex());
+  for (const auto& [id, w] : LoadedWindowsLocked()) handles.push_back(w.handle);
+  return handles;
 }
 
 HICON IconOfWindow(HWND window) {
-    auto it = windowIcons.find(window);
-    if (it != windowIcons.end()) return it->second;
-    Bytes icon;
-    {
-        std::lock_guard<std::mutex> lock(ModelMutex());
-        LoadedWindow* w = FindByHandleLocked(window);
-        if (!w) return nullptr;
-        icon = w->record.self.Attribute("icon").AsBytes();
-    }
-    HICON made = icon.empty() ? nullptr : IconFromPictureBytes(icon);
-    windowIcons[window] = made;
-    return made;
+  auto it = windowIcons.find(window);
+  if (it != windowIcons.end()) return it->second;
+  Bytes icon;
+  {
+    std::lock_guard<std::mutex> lock(ModelMutex());
+    LoadedWindow* w = FindByHandleLocked(window);
+    if (!w) return nullptr;
+    icon = w->record.self.Attribute("icon").AsBytes();
+  }
+  HICON made = icon.empty() ? nullptr : IconFromPictureBytes(icon);
+  windowIcons[window] = made;
+  return made;
 }
 
 void StopTimer(QTimer* timer) {
-    timer->stop();
-    ReleaseWhenIdle(timer);  // it may be the timer whose procedure is running
+  timer->stop();
+  ReleaseWhenIdle(timer);  // it may be the timer whose procedure is running
 }
 
 }  // namespace
 
 WNDPROC SetWindowLongA(HWND window, int index, WNDPROC newProc) {
-    if (index != GWL_WNDPROC) return nullptr;
-    std::lock_guard<std::mutex> lock(ModelMutex());
-    LoadedWindow* w = FindByHandleLocked(window);
-    if (!w) return nullptr;
-    WNDPROC previous = w->procedure;
-    w->procedure = newProc;
-    return previous;
+  if (index != GWL_WNDPROC) return nullptr;
+  std::lock_guard<std::mutex> lock(ModelMutex());
+  LoadedWindow* w = FindByHandleLocked(window);
+  if (!w) return nullptr;
+  WNDPROC previous = w->procedure;
+  w->procedure = newProc;
+  return previous;
 }
 
 WNDPROC GetWindowLongA(HWND window, int index) {
-    if (index != GWL_WNDPROC) return nullptr;
-    std::lock_guard<std::mutex> lock(ModelMutex());
-    LoadedWindow* w = FindByHandleLocked(window);
-    return w ? w->procedure : nullptr;
+  if (index != GWL_WNDPROC) return nullptr;
+  std::lock_guard<std::mutex> lock(ModelMutex());
+  LoadedWindow* w = FindByHandleLocked(window);
+  return w ? w->procedure : nullptr;
 }
 
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return procedure ? procedure(window, message, wParam, lParam) : 0;
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
 LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT RuntimeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
+  switch (message) {
     case WM_CLOSE: {
-        // A close request: the program hears of it, then the window goes.
-        WindowId id = WindowOfHandle(window);
-        if (id == 0) return 0;
-        RaiseControlEvent(ControlRef{id, 0}, WindowEvent::CloseRequested);
-        DestroyWindowNow(id);
-        return 0;
+      // A close request: the program hears of it, then the window goes.
+      WindowId id = WindowOfHandle(window);
+      if (id == 0) return 0;
+      RaiseControlEvent(ControlRef{id, 0}, WindowEvent::CloseRequested);
+      DestroyWindowNow(id);
+      return 0;
     }
     case WM_GETICON:
-        return reinterpret_cast<LRESULT>(IconOfWindow(window));
+      return reinterpret_cast<LRESULT>(IconOfWindow(window));
     case WM_NCDESTROY:
-        windowIcons.erase(window);
-        return 0;
+      windowIcons.erase(window);
+      return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!IsUiThread()) {
-        PostMessageA(window, message, wParam, lParam);
-        return 0;
-    }
-    if (window == HWND_BROADCAST) {
-        for (HWND handle : AllHandles()) SendMessageA(handle, message, wParam, lParam);
-        return 0;
-    }
-    WNDPROC procedure = GetWindowLongA(window, GWL_WNDPROC);
-    if (!procedure) return 0;
-    ProgramCodeScope running;
-    return procedure(window, message, wParam, lParam);
+  if (!IsUiThread()) {
+    PostMessageA(window, message, wParam, lParam);
+    return 0;
+  }
+  if (window == HWND_BROADCAST) {
+    for (HWND handle : AllHandles()) SendMessageA(handle, message, wParam, lParam);
+    return 0;
+  }
+  WNDPROC procedure = GetWindowLongA(window, GWL_WNDPROC);
+  if (!procedure) return 0;
+  ProgramCodeScope running;
+  return procedure(window, message, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window != HWND_BROADCAST && !IsWindow(window)) return 0;
-    PostToUiThread([=] { SendMessageA(window, message, wParam, lParam); });
-    return 1;
+  if (window != HWND_BROADCAST && !IsWindow(window)) return 0;
+  PostToUiThread([=] { SendMessageA(window, message, wParam, lParam); });
+  return 1;
 }
 
 UINT RegisterWindowMessageA(const std::string& name) {
-    if (name.empty()) return 0;
-    std::string key;
-    for (unsigned char c : name) key += static_cast<char>(std::tolower(c));
-    std::lock_guard<std::mutex> lock(registeredMutex);
-    auto it = registeredMessages.find(key);
-    if (it != registeredMessages.end()) return it->second;
-    UINT number = 0xC000 + static_cast<UINT>(registeredMessages.size());
-    if (number > 0xFFFF) return 0;
-    registeredMessages[key] = number;
-    return number;
+  if (name.empty()) return 0;
+  std::string key;
+  for (unsigned char c : name) key += static_cast<char>(std::tolower(c));
+  std::lock_guard<std::mutex> lock(registeredMutex);
+  auto it = registeredMessages.find(key);
+  if (it != registeredMessages.end()) return it->second;
+  UINT number = 0xC000 + static_cast<UINT>(registeredMessages.size());
+  if (number > 0xFFFF) return 0;
+  registeredMessages[key] = number;
+  return number;
 }
 
 BOOL IsWindow(HWND window) {
-    std::lock_guard<std::mutex> lock(ModelMutex());
-    LoadedWindow* w = FindByHandleLocked(window);
-    return w && !w->destroying ? 1 : 0;
+  std::lock_guard<std::mutex> lock(ModelMutex());
+  LoadedWindow* w = FindByHandleLocked(window);
+  return w && !w->destroying ? 1 : 0;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT intervalMs, TIMERPROC procedure) {
-    if (id == 0 || !IsWindow(window)) return 0;
-    if (!IsUiThread()) {
-        PostToUiThread([=] { SetTimer(window, id, intervalMs, procedure); });
-        return id;
-    }
-    auto& armed = timers[window];
-    auto it = armed.find(id);
-    if (it != armed.end()) {
-        StopTimer(it->second);
-        armed.erase(it);
-    }
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setTimerType(intervalMs < 50 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        ProgramCodeScope running;
-        if (procedure) procedure(window, WM_TIMER, id, TickNow());
-    });
-    timer->start(static_cast<int>(intervalMs));
-    armed[id] = timer;
+  if (id == 0 || !IsWindow(window)) return 0;
+  if (!IsUiThread()) {
+    PostToUiThread([=] { SetTimer(window, id, intervalMs, procedure); });
     return id;
+  }
+  auto& armed = timers[window];
+  auto it = armed.find(id);
+  if (it != armed.end()) {
+    StopTimer(it->second);
+    armed.erase(it);
+  }
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setTimerType(intervalMs < 50 ? Qt::PreciseTimer : Qt::CoarseTimer);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    ProgramCodeScope running;
+    if (procedure) procedure(window, WM_TIMER, id, TickNow());
+  });
+  timer->start(static_cast<int>(intervalMs));
+  armed[id] = timer;
+  return id;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    if (!IsUiThread()) {
-        PostToUiThread([=] { KillTimer(window, id); });
-        return 1;
-    }
-    auto w = timers.find(window);
-    if (w == timers.end()) return 0;
-    auto it = w->second.find(id);
-    if (it == w->second.end()) return 0;
-    StopTimer(it->second);
-    w->second.erase(it);
+  if (!IsUiThread()) {
+    PostToUiThread([=] { KillTimer(window, id); });
     return 1;
+  }
+  auto w = timers.find(window);
+  if (w == timers.end()) return 0;
+  auto it = w->second.find(id);
+  if (it == w->second.end()) return 0;
+  StopTimer(it->second);
+  w->second.erase(it);
+  return 1;
 }
 
 void KillWindowTimers(HWND window) {
-    auto w = timers.find(window);
-    if (w == timers.end()) return;
-    for (auto& [id, timer] : w->second) StopTimer(timer);
-    timers.erase(w);
+  auto w = timers.find(window);
+  if (w == timers.end()) return;
+  for (auto& [id, timer] : w->second) StopTimer(timer);
+  timers.erase(w);
 }

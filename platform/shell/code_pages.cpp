@@ -19,8 +19,8 @@ int Deliver(const std::string& converted, Unit* buffer, int size) {
 
 }  // namespace
 
-int MultiByteToWideChar(unsigned int codePage, unsigned int /*flags*/, const char* text, int length,
-                        char16_t* buffer, int size) {
+int MultiByteToWideChar(unsigned int codePage, unsigned int /*flags*/, const char* text, int length, char16_t* buffer,
+                        int size) {
   if (codePage != CP_GBK || text == nullptr || length == 0 || length < -1 || size < 0) return 0;
   const size_t byteCount = length == -1 ? std::strlen(text) + 1 : static_cast<size_t>(length);
   std::string converted;
@@ -29,8 +29,8 @@ int MultiByteToWideChar(unsigned int codePage, unsigned int /*flags*/, const cha
   return Deliver(converted, buffer, size);
 }
 
-int WideCharToMultiByte(unsigned int codePage, unsigned int /*flags*/, const char16_t* units, int count,
-                        char* buffer, int size, const char* /*defaultChar*/, int* usedDefaultChar) {
+int WideCharToMultiByte(unsigned int codePage, unsigned int /*flags*/, const char16_t* units, int count, char* buffer,
+                        int size, const char* /*defaultChar*/, int* usedDefaultChar) {
   if (usedDefaultChar != nullptr) *usedDefaultChar = 0;
   if (codePage != CP_UTF8 || units == nullptr || count == 0 || count < -1 || size < 0) return 0;
   size_t unitCount = static_cast<size_t>(count);

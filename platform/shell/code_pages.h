@@ -13,12 +13,12 @@ inline constexpr unsigned int CP_UTF8 = 65001;
 // code page other than 936, gives 0. Bytes that are not valid GBK become "?",
 // one for each byte, or for each lead byte with a possible second byte after
 // it (a two-byte code GBK leaves unassigned).
-int MultiByteToWideChar(unsigned int codePage, unsigned int flags, const char* text, int length,
-                        char16_t* buffer, int size);
+int MultiByteToWideChar(unsigned int codePage, unsigned int flags, const char* text, int length, char16_t* buffer,
+                        int size);
 
 // Like WideCharToMultiByte(CP_UTF8, flags, units, count, buffer, size, 0, 0):
 // count -1 converts up to and including the terminating zero unit. size 0
 // returns the bytes needed; otherwise writes at most size bytes and returns
 // how many, or 0 when they do not fit. A lone surrogate becomes U+FFFD.
-int WideCharToMultiByte(unsigned int codePage, unsigned int flags, const char16_t* units, int count,
-                        char* buffer, int size, const char* defaultChar, int* usedDefaultChar);
+int WideCharToMultiByte(unsigned int codePage, unsigned int flags, const char16_t* units, int count, char* buffer,
+                        int size, const char* defaultChar, int* usedDefaultChar);

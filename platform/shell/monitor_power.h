@@ -18,16 +18,16 @@ void SetMonitorPowerHook(MonitorPowerHook hook);
 // test can play a display with or without DPMS. Levels are DPMS's own
 // (DPMSModeOn 0, DPMSModeStandby 1, DPMSModeSuspend 2, DPMSModeOff 3).
 class DpmsConnection {
-public:
-    virtual ~DpmsConnection() = default;
-    virtual bool QueryExtension() = 0;  // DPMSQueryExtension
-    virtual bool Capable() = 0;         // DPMSCapable
-    virtual void Info(std::uint16_t& level, bool& enabled) = 0;  // DPMSInfo
-    virtual void Enable() = 0;          // DPMSEnable
-    virtual void Disable() = 0;         // DPMSDisable
-    virtual void ForceLevel(std::uint16_t level) = 0;  // DPMSForceLevel
-    // XSync: false when the server refused a request since the connection opened.
-    virtual bool Sync() = 0;
+ public:
+  virtual ~DpmsConnection() = default;
+  virtual bool QueryExtension() = 0;                           // DPMSQueryExtension
+  virtual bool Capable() = 0;                                  // DPMSCapable
+  virtual void Info(std::uint16_t& level, bool& enabled) = 0;  // DPMSInfo
+  virtual void Enable() = 0;                                   // DPMSEnable
+  virtual void Disable() = 0;                                  // DPMSDisable
+  virtual void ForceLevel(std::uint16_t level) = 0;            // DPMSForceLevel
+  // XSync: false when the server refused a request since the connection opened.
+  virtual bool Sync() = 0;
 };
 
 // Opens the display of DISPLAY; null when there is none to reach.

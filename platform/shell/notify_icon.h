@@ -36,19 +36,19 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 // dwInfoFlags (no guidItem): 488 bytes. The two handles are 32-bit fields, as
 // in a 32-bit process: HandleField gives each handle a number that fits.
 struct NOTIFYICONDATAA {
-    DWORD cbSize;
-    DWORD hWnd;
-    UINT uID;
-    UINT uFlags;
-    UINT uCallbackMessage;
-    DWORD hIcon;
-    char szTip[128];
-    DWORD dwState;
-    DWORD dwStateMask;
-    char szInfo[256];
-    UINT uTimeout;
-    char szInfoTitle[64];
-    DWORD dwInfoFlags;
+  DWORD cbSize;
+  DWORD hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  DWORD hIcon;
+  char szTip[128];
+  DWORD dwState;
+  DWORD dwStateMask;
+  char szInfo[256];
+  UINT uTimeout;
+  char szInfoTitle[64];
+  DWORD dwInfoFlags;
 };
 static_assert(sizeof(NOTIFYICONDATAA) == 488, "the 32-bit record without guidItem");
 constexpr DWORD NOTIFYICONDATAA_SIZE = 488;
@@ -72,22 +72,22 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 // ---- The notification area behind the stand-in ----
 
 struct TrayIconKey {
-    HWND window = nullptr;
-    UINT id = 0;
-    auto operator<=>(const TrayIconKey&) const = default;
+  HWND window = nullptr;
+  UINT id = 0;
+  auto operator<=>(const TrayIconKey&) const = default;
 };
 
 class TrayHost {
-public:
-    virtual ~TrayHost() = default;
-    // A notification area exists now.
-    virtual bool IsAvailable() = 0;
-    // Shows the icon, or changes the one shown. tip is GBK.
-    virtual void ShowIcon(TrayIconKey key, HICON icon, const std::string& tip) = 0;
-    // Title and text are GBK; timeoutMs 0 is the host's own default.
-    virtual void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text,
-                             DWORD infoFlags, UINT timeoutMs) = 0;
-    virtual void RemoveIcon(TrayIconKey key) = 0;
+ public:
+  virtual ~TrayHost() = default;
+  // A notification area exists now.
+  virtual bool IsAvailable() = 0;
+  // Shows the icon, or changes the one shown. tip is GBK.
+  virtual void ShowIcon(TrayIconKey key, HICON icon, const std::string& tip) = 0;
+  // Title and text are GBK; timeoutMs 0 is the host's own default.
+  virtual void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text, DWORD infoFlags,
+                           UINT timeoutMs) = 0;
+  virtual void RemoveIcon(TrayIconKey key) = 0;
 };
 
 // Test seam: the host that later calls use; null brings back the Qt host

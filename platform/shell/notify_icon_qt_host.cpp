@@ -32,32 +32,41 @@ const char* const kNotifierWatcher = "org.kde.StatusNotifierWatcher";
 bool HasSessionBus() { return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"); }
 
 UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-        case QSystemTrayIcon::Trigger: return WM_LBUTTONDOWN;
-        case QSystemTrayIcon::DoubleClick: return WM_LBUTTONDBLCLK;
-        case QSystemTrayIcon::Context: return WM_RBUTTONDOWN;
-        case QSystemTrayIcon::MiddleClick: return WM_MBUTTONDOWN;
-        default: return 0;
-    }
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      return WM_LBUTTONDOWN;
+    case QSystemTrayIcon::DoubleClick:
+      return WM_LBUTTONDBLCLK;
+    case QSystemTrayIcon::Context:
+      return WM_RBUTTONDOWN;
+    case QSystemTrayIcon::MiddleClick:
+      return WM_MBUTTONDOWN;
+    default:
+      return 0;
+  }
 }
 
 QSystemTrayIcon::MessageIcon BalloonIconOf(DWORD infoFlags) {
-    switch (infoFlags & 0xF) {
-        case NIIF_INFO: return QSystemTrayIcon::Information;
-        case NIIF_WARNING: return QSystemTrayIcon::Warning;
-        case NIIF_ERROR: return QSystemTrayIcon::Critical;
-        default: return QSystemTrayIcon::NoIcon;
-    }
+  switch (infoFlags & 0xF) {
+    case NIIF_INFO:
+      return QSystemTrayIcon::Information;
+    case NIIF_WARNING:
+      return QSystemTrayIcon::Warning;
+    case NIIF_ERROR:
+      return QSystemTrayIcon::Critical;
+    default:
+      return QSystemTrayIcon::NoIcon;
+  }
 }
 
 QIcon QIconOf(HICON icon) {
-    QImage image = ImageOfIcon(icon);
-    if (image.isNull()) {
-        // A tray icon needs some picture; an icon without one shows as empty.
-        image = QImage(16, 16, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-    }
-    return QIcon(QPixmap::fromImage(image));
+  QImage image = ImageOfIcon(icon);
+  if (image.isNull()) {
+    // A tray icon needs some picture; an icon without one shows as empty.
+    image = QImage(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+  }
+  return QIcon(QPixmap::fromImage(image));
 }
 
 // Linux notification areas report no pointer movement through Qt. Windows
@@ -72,152 +81,151 @@ QIcon QIconOf(HICON icon) {
 // and its native interface signals each change; on D-Bus the watcher's name
 // gaining or losing its owner, and a host registering with it, are signals.
 class QtTrayHost final : public QObject, public TrayHost {
-public:
-    QtTrayHost() {
-        // Asking once also makes Qt's X11 platform track the tray selection.
-        available_ = QSystemTrayIcon::isSystemTrayAvailable();
-        // The native interface is a QObject (its class is Qt's platform API,
-        // outside the public headers); only the X11 platform has the signal.
-        // Each signal starts a check once the event loop runs.
-        checkSoon_.setSingleShot(true);
-        QObject::connect(&checkSoon_, &QTimer::timeout, this, [this] { Watch(); });
-        auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
-        if (native != nullptr && native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-            QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &checkSoon_, SLOT(start()));
-        if (HasSessionBus()) {
-            QDBusConnection bus = QDBusConnection::sessionBus();
-            if (bus.isConnected()) {
-                busWatch_ = new QDBusServiceWatcher(QString::fromLatin1(kNotifierWatcher), bus,
-                                                    QDBusServiceWatcher::WatchForOwnerChange, this);
-                QObject::connect(busWatch_, &QDBusServiceWatcher::serviceOwnerChanged, &checkSoon_,
-                                 [this] { checkSoon_.start(); });
-                bus.connect(QString::fromLatin1(kNotifierWatcher), QStringLiteral("/StatusNotifierWatcher"),
-                            QString::fromLatin1(kNotifierWatcher), QStringLiteral("StatusNotifierHostRegistered"),
-                            &checkSoon_, SLOT(start()));
-            }
+ public:
+  QtTrayHost() {
+    // Asking once also makes Qt's X11 platform track the tray selection.
+    available_ = QSystemTrayIcon::isSystemTrayAvailable();
+    // The native interface is a QObject (its class is Qt's platform API,
+    // outside the public headers); only the X11 platform has the signal.
+    // Each signal starts a check once the event loop runs.
+    checkSoon_.setSingleShot(true);
+    QObject::connect(&checkSoon_, &QTimer::timeout, this, [this] { Watch(); });
+    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (native != nullptr && native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+      QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &checkSoon_, SLOT(start()));
+    if (HasSessionBus()) {
+      QDBusConnection bus = QDBusConnection::sessionBus();
+      if (bus.isConnected()) {
+        busWatch_ = new QDBusServiceWatcher(QString::fromLatin1(kNotifierWatcher), bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+        QObject::connect(busWatch_, &QDBusServiceWatcher::serviceOwnerChanged, &checkSoon_,
+                         [this] { checkSoon_.start(); });
+        bus.connect(QString::fromLatin1(kNotifierWatcher), QStringLiteral("/StatusNotifierWatcher"),
+                    QString::fromLatin1(kNotifierWatcher), QStringLiteral("StatusNotifierHostRegistered"), &checkSoon_,
+                    SLOT(start()));
+      }
+    }
+    QObject::connect(&tipTimer_, &QTimer::timeout, this, [this] { RefreshTips(); });
+  }
+
+  ~QtTrayHost() override {
+    for (auto& entry : icons_) delete entry.second.tray;
+  }
+
+  bool IsAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+  void ShowIcon(TrayIconKey key, HICON icon, const std::string& tip) override {
+    Shown& shown = icons_[key];
+    QSystemTrayIcon*& tray = shown.tray;
+    if (tray == nullptr) {
+      tray = new QSystemTrayIcon();
+      tray->installEventFilter(this);
+      QObject::connect(tray, &QSystemTrayIcon::activated, this, [key](QSystemTrayIcon::ActivationReason reason) {
+        if (const UINT message = MouseMessageOf(reason)) ReportTrayMouse(key, message);
+      });
+    }
+    if (!shown.iconSet || shown.icon != icon) {
+      tray->setIcon(QIconOf(icon));
+      shown.icon = icon;
+      shown.iconSet = true;
+    }
+    const QString text = GbkToQString(tip);
+    if (tray->toolTip() != text) tray->setToolTip(text);
+    tray->show();
+    UpdateTipTimer();
+  }
+
+  void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text, DWORD infoFlags,
+                   UINT timeoutMs) override {
+    const auto it = icons_.find(key);
+    if (it == icons_.end()) return;
+    it->second.tray->showMessage(GbkToQString(title), GbkToQString(text), BalloonIconOf(infoFlags),
+                                 timeoutMs == 0 ? 10000 : static_cast<int>(timeoutMs));
+  }
+
+  void RemoveIcon(TrayIconKey key) override {
+    const auto it = icons_.find(key);
+    if (it == icons_.end()) return;
+    it->second.tray->hide();
+    // It may be the one whose signal is being handled right now, and the
+    // removal may come from deeper inside that handler's own dispatch.
+    ReleaseWhenIdle(it->second.tray);
+    icons_.erase(it);
+    UpdateTipTimer();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      for (const auto& entry : icons_) {
+        if (entry.second.tray == watched) {
+          ReportTrayMouse(entry.first, WM_MOUSEMOVE);
+          break;
         }
-        QObject::connect(&tipTimer_, &QTimer::timeout, this, [this] { RefreshTips(); });
+      }
     }
+    return false;
+  }
 
-    ~QtTrayHost() override {
-        for (auto& entry : icons_) delete entry.second.tray;
+ private:
+  void Watch() {
+    const bool now = IsAvailable();
+    if (now == available_) return;
+    available_ = now;
+    UpdateTipTimer();
+    if (now) {
+      ReportTrayHostAppeared();
+    } else {
+      ReportTrayHostLost();
     }
+  }
 
-    bool IsAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+  void RefreshTips() {
+    std::vector<TrayIconKey> keys;
+    for (const auto& entry : icons_) keys.push_back(entry.first);
+    for (const TrayIconKey& key : keys) ReportTrayMouse(key, WM_MOUSEMOVE);
+  }
 
-    void ShowIcon(TrayIconKey key, HICON icon, const std::string& tip) override {
-        Shown& shown = icons_[key];
-        QSystemTrayIcon*& tray = shown.tray;
-        if (tray == nullptr) {
-            tray = new QSystemTrayIcon();
-            tray->installEventFilter(this);
-            QObject::connect(tray, &QSystemTrayIcon::activated, this,
-                             [key](QSystemTrayIcon::ActivationReason reason) {
-                                 if (const UINT message = MouseMessageOf(reason)) ReportTrayMouse(key, message);
-                             });
-        }
-        if (!shown.iconSet || shown.icon != icon) {
-            tray->setIcon(QIconOf(icon));
-            shown.icon = icon;
-            shown.iconSet = true;
-        }
-        const QString text = GbkToQString(tip);
-        if (tray->toolTip() != text) tray->setToolTip(text);
-        tray->show();
-        UpdateTipTimer();
+  // Tips are refreshed by time only while icons show on a StatusNotifierItem
+  // host: XEmbed trays report the hover, and no icon means no tip to read.
+  void UpdateTipTimer() {
+    if (icons_.empty()) {
+      tipTimer_.stop();
+      return;
     }
+    if (!tipTimer_.isActive() && NotifierWatcherPresent()) tipTimer_.start(kTipIntervalMs);
+  }
 
-    void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text, DWORD infoFlags,
-                     UINT timeoutMs) override {
-        const auto it = icons_.find(key);
-        if (it == icons_.end()) return;
-        it->second.tray->showMessage(GbkToQString(title), GbkToQString(text), BalloonIconOf(infoFlags),
-                                timeoutMs == 0 ? 10000 : static_cast<int>(timeoutMs));
-    }
+  static bool NotifierWatcherPresent() {
+    if (!HasSessionBus()) return false;
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus != nullptr && bus->isServiceRegistered(QString::fromLatin1(kNotifierWatcher)).value();
+  }
 
-    void RemoveIcon(TrayIconKey key) override {
-        const auto it = icons_.find(key);
-        if (it == icons_.end()) return;
-        it->second.tray->hide();
-        // It may be the one whose signal is being handled right now, and the
-        // removal may come from deeper inside that handler's own dispatch.
-        ReleaseWhenIdle(it->second.tray);
-        icons_.erase(it);
-        UpdateTipTimer();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ToolTip) {
-            for (const auto& entry : icons_) {
-                if (entry.second.tray == watched) {
-                    ReportTrayMouse(entry.first, WM_MOUSEMOVE);
-                    break;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    void Watch() {
-        const bool now = IsAvailable();
-        if (now == available_) return;
-        available_ = now;
-        UpdateTipTimer();
-        if (now) {
-            ReportTrayHostAppeared();
-        } else {
-            ReportTrayHostLost();
-        }
-    }
-
-    void RefreshTips() {
-        std::vector<TrayIconKey> keys;
-        for (const auto& entry : icons_) keys.push_back(entry.first);
-        for (const TrayIconKey& key : keys) ReportTrayMouse(key, WM_MOUSEMOVE);
-    }
-
-    // Tips are refreshed by time only while icons show on a StatusNotifierItem
-    // host: XEmbed trays report the hover, and no icon means no tip to read.
-    void UpdateTipTimer() {
-        if (icons_.empty()) {
-            tipTimer_.stop();
-            return;
-        }
-        if (!tipTimer_.isActive() && NotifierWatcherPresent()) tipTimer_.start(kTipIntervalMs);
-    }
-
-    static bool NotifierWatcherPresent() {
-        if (!HasSessionBus()) return false;
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        return bus != nullptr && bus->isServiceRegistered(QString::fromLatin1(kNotifierWatcher)).value();
-    }
-
-    struct Shown {
-        QSystemTrayIcon* tray = nullptr;
-        HICON icon = nullptr;
-        bool iconSet = false;
-    };
-    std::map<TrayIconKey, Shown> icons_;
-    QTimer checkSoon_;
-    QTimer tipTimer_;
-    QDBusServiceWatcher* busWatch_ = nullptr;
-    bool available_ = false;
+  struct Shown {
+    QSystemTrayIcon* tray = nullptr;
+    HICON icon = nullptr;
+    bool iconSet = false;
+  };
+  std::map<TrayIconKey, Shown> icons_;
+  QTimer checkSoon_;
+  QTimer tipTimer_;
+  QDBusServiceWatcher* busWatch_ = nullptr;
+  bool available_ = false;
 };
 
 // Without an application object there is no desktop to show icons on.
 class NoTrayHost final : public TrayHost {
-public:
-    bool IsAvailable() override { return false; }
-    void ShowIcon(TrayIconKey, HICON, const std::string&) override {}
-    void ShowBalloon(TrayIconKey, const std::string&, const std::string&, DWORD, UINT) override {}
-    void RemoveIcon(TrayIconKey) override {}
+ public:
+  bool IsAvailable() override { return false; }
+  void ShowIcon(TrayIconKey, HICON, const std::string&) override {}
+  void ShowBalloon(TrayIconKey, const std::string&, const std::string&, DWORD, UINT) override {}
+  void RemoveIcon(TrayIconKey) override {}
 };
 
 }  // namespace
 
 std::unique_ptr<TrayHost> MakeQtTrayHost() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::make_unique<NoTrayHost>();
-    return std::make_unique<QtTrayHost>();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::make_unique<NoTrayHost>();
+  return std::make_unique<QtTrayHost>();
 }

@@ -23,26 +23,26 @@ constexpr std::uint32_t OPENFILENAME_SIZE_76 = 76;
 // returned, and a chosen file's folder becomes the current directory, as the
 // Windows call does without OFN_NOCHANGEDIR.
 struct OpenFileNameA {
-    std::uint32_t lStructSize = 0;
-    HWND hwndOwner = nullptr;
-    void* hInstance = nullptr;
-    const char* lpstrFilter = nullptr;
-    char* lpstrCustomFilter = nullptr;
-    std::uint32_t nMaxCustFilter = 0;
-    std::uint32_t nFilterIndex = 0;  // 1-based; 0 counts as 1
-    char* lpstrFile = nullptr;       // out: the chosen path, zero-terminated
-    std::uint32_t nMaxFile = 0;      // bytes of lpstrFile, the zero included
-    char* lpstrFileTitle = nullptr;  // out: the chosen file's name without folder
-    std::uint32_t nMaxFileTitle = 0;
-    const char* lpstrInitialDir = nullptr;  // null: the current directory
-    const char* lpstrTitle = nullptr;       // null: the dialog's own title
-    std::uint32_t Flags = 0;
-    std::uint16_t nFileOffset = 0;     // out: offset of the name in lpstrFile
-    std::uint16_t nFileExtension = 0;  // out: offset of the extension (0: none)
-    const char* lpstrDefExt = nullptr;
-    std::intptr_t lCustData = 0;
-    void* lpfnHook = nullptr;
-    const char* lpTemplateName = nullptr;
+  std::uint32_t lStructSize = 0;
+  HWND hwndOwner = nullptr;
+  void* hInstance = nullptr;
+  const char* lpstrFilter = nullptr;
+  char* lpstrCustomFilter = nullptr;
+  std::uint32_t nMaxCustFilter = 0;
+  std::uint32_t nFilterIndex = 0;  // 1-based; 0 counts as 1
+  char* lpstrFile = nullptr;       // out: the chosen path, zero-terminated
+  std::uint32_t nMaxFile = 0;      // bytes of lpstrFile, the zero included
+  char* lpstrFileTitle = nullptr;  // out: the chosen file's name without folder
+  std::uint32_t nMaxFileTitle = 0;
+  const char* lpstrInitialDir = nullptr;  // null: the current directory
+  const char* lpstrTitle = nullptr;       // null: the dialog's own title
+  std::uint32_t Flags = 0;
+  std::uint16_t nFileOffset = 0;     // out: offset of the name in lpstrFile
+  std::uint16_t nFileExtension = 0;  // out: offset of the extension (0: none)
+  const char* lpstrDefExt = nullptr;
+  std::intptr_t lCustData = 0;
+  void* lpfnHook = nullptr;
+  const char* lpTemplateName = nullptr;
 };
 
 // Shows the dialog modal to hwndOwner and waits for it (a nested event loop,
@@ -54,11 +54,11 @@ bool GetOpenFileNameA(OpenFileNameA* ofn);
 
 // What the dialog is asked to show, as Qt takes it.
 struct OpenFileDialogRequest {
-    QWidget* owner = nullptr;  // the owner's widget; null when unknown
-    QString title;             // empty: the dialog's own title
-    QStringList nameFilters;   // "description (pattern pattern)" per item
-    int selectedFilter = 0;    // 0-based index into nameFilters
-    QString directory;         // absolute folder the dialog opens in
+  QWidget* owner = nullptr;  // the owner's widget; null when unknown
+  QString title;             // empty: the dialog's own title
+  QStringList nameFilters;   // "description (pattern pattern)" per item
+  int selectedFilter = 0;    // 0-based index into nameFilters
+  QString directory;         // absolute folder the dialog opens in
 };
 
 // The dialog's answer: the chosen path, or nothing when cancelled.

@@ -22,7 +22,8 @@ constexpr ControlRef kButton{kWin, 1}, kBytesButton{kWin, 2}, kEdit{kWin, 3}, kB
 // One control of each kind, a skinned button whose name begins with a prefix,
 // one excluded by name, one with a longer name, one tagged not to be saved,
 // one without a prefix.
-const std::string kDescription = reinterpret_cast<const char*>(u8R"(
+const std::string kDescription = reinterpret_cast<const char*>(
+    u8R"(
 window 952 控件窗口 pos=20,20,400,400
 control 1 按钮甲 Button pos=10,10,80,24 p8="确定"
 control 2 按钮乙 Button pos=10,40,80,24 p4="字节集方式"
@@ -83,7 +84,8 @@ void Fill(int set) {
   WriteControlProperty(kCombo, 19, first ? 2 : 3);
   WriteControlProperty(kCombo, 9, first ? "丙" : "卯");
   WriteControlProperty(kList, 17, first ? Items({"a", "b", "c"}) : Items({"d", "e"}));
-  for (std::int32_t p : first ? std::vector<std::int32_t>{0, 2} : std::vector<std::int32_t>{1}) SetListSelection(kList, p);
+  for (std::int32_t p : first ? std::vector<std::int32_t>{0, 2} : std::vector<std::int32_t>{1})
+    SetListSelection(kList, p);
   WriteControlProperty(kChkList, 15, first ? Items({"x", "y", "z"}) : Items({"p", "q", "r", "s"}));
   WriteControlProperty(kChkList, 14, first ? 1 : 3);
   for (std::int32_t p : first ? std::vector<std::int32_t>{0, 2} : std::vector<std::int32_t>{1})
@@ -143,7 +145,8 @@ TEST_F(ControlPersistenceTest, SaveChangeRestoreGivesEverySavedControlItsStateBa
   Fill(1);
   auto expected = State();
   for (const auto& [name, state] : saved)
-    if (name != "按钮EX进入使用" && name != "编辑框排除" && name != "编辑框禁止" && name != "备注") expected[name] = state;
+    if (name != "按钮EX进入使用" && name != "编辑框排除" && name != "编辑框禁止" && name != "备注")
+      expected[name] = state;
   store.SaveOrRestoreControls(kWin, true, "控件", kExclude, true, true);
   EXPECT_EQ(State(), expected);
   EXPECT_NE(State().at("备注"), saved.at("备注"));
@@ -252,8 +255,8 @@ TEST_F(ControlPersistenceTest, StoredChecksAreSplitAtCommas) {
     const char* checks;
   } cases[] = {
       {"0,2", "101"},
-      {"1,", "010"},   // an empty last piece is no position
-      {",2", "101"},   // an empty first piece is, and reads as 0
+      {"1,", "010"},  // an empty last piece is no position
+      {",2", "101"},  // an empty first piece is, and reads as 0
       {"1,,2", "111"},
   };
   store.SetSection("控件");

@@ -109,9 +109,7 @@ void KillWhileWriting(const std::string& path, const std::string& tail, int roun
   const std::vector<std::string> values = {"52", "5", "45", "120", "7"};
   std::mt19937 random(20261214);
   std::uniform_int_distribution<int> delayMicros(0, 8000);
-  {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << SettingsWith("52", "52", tail);
-  }
+  { std::ofstream(path, std::ios::binary | std::ios::trunc) << SettingsWith("52", "52", tail); }
   for (int round = 0; round < rounds; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -18,7 +18,8 @@ namespace {
 constexpr WindowId kWindow = 951;
 constexpr ControlRef kSelf{kWindow, 0};
 
-const std::string kDescription = reinterpret_cast<const char*>(u8R"(
+const std::string kDescription = reinterpret_cast<const char*>(
+    u8R"(
 window 951 尺寸窗口 pos=100,50,300,200
 )");
 
@@ -78,7 +79,8 @@ TEST_F(GeometryTest, SaveOfANormalWindowAppendsTheSectionWithEachNewKeyBelowTheH
     SCOPED_TRACE(name);
     OpenWith(store, "[a]\r\nk=1\r\n");
     store.SaveWindowGeometry(kWindow, name);
-    EXPECT_EQ(store.Content(), "[a]\r\nk=1\r\n\r\n[主界面.尺寸]\r\n高度=200\r\n宽度=300\r\n顶边=50\r\n左边=100\r\n位置=0");
+    EXPECT_EQ(store.Content(),
+              "[a]\r\nk=1\r\n\r\n[主界面.尺寸]\r\n高度=200\r\n宽度=300\r\n顶边=50\r\n左边=100\r\n位置=0");
     ExpectMirror(store);
   }
 }
@@ -107,10 +109,10 @@ TEST_F(GeometryTest, RestoreAppliesWhatIsStoredAndKeepsTheRest) {
     const char* ini;
     Geometry expected;
   } cases[] = {
-      {"", {0, 100, 50, 300, 200}},                                      // no section: as it is
-      {"[主界面.尺寸]\r\n左边=12.7\r\n", {0, 12, 50, 300, 200}},          // cut toward zero
+      {"", {0, 100, 50, 300, 200}},                                          // no section: as it is
+      {"[主界面.尺寸]\r\n左边=12.7\r\n", {0, 12, 50, 300, 200}},             // cut toward zero
       {"[主界面.尺寸]\r\n宽度=-1\r\n高度=150\r\n", {0, 100, 50, 300, 150}},  // -1 keeps the width
-      {"[主界面.尺寸]\r\n左边=abc\r\n", {0, 0, 50, 300, 200}},            // not a number: 0
+      {"[主界面.尺寸]\r\n左边=abc\r\n", {0, 0, 50, 300, 200}},               // not a number: 0
       {"[主界面.尺寸]\r\n位置=0\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n", {0, 10, 20, 330, 220}},
       // Centred reads back as normal, so the stored bounds follow.
       {"[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n", {0, 10, 20, 330, 220}},

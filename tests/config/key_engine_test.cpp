@@ -18,7 +18,9 @@ struct WriteCase {
 TEST_F(StoreTest, WriteKeyPlacesSectionsKeysAndValues) {
   const WriteCase cases[] = {
       {"empty content", "", {{"s", "k", "v"}}, "[s]\r\nk=v"},
-      {"newer key first", "", {{"基本设置", "工作时间", "52"}, {"基本设置", "休息时间", "17"}},
+      {"newer key first",
+       "",
+       {{"基本设置", "工作时间", "52"}, {"基本设置", "休息时间", "17"}},
        "[基本设置]\r\n休息时间=17\r\n工作时间=52"},
       {"existing key", "[s]\r\nk=old\r\nj=1", {{"s", "k", "new"}}, "[s]\r\nk=new\r\nj=1"},
       {"value to the end of content", "[s]\r\nk=old", {{"s", "k", ""}}, "[s]\r\nk="},
@@ -33,8 +35,7 @@ TEST_F(StoreTest, WriteKeyPlacesSectionsKeysAndValues) {
       {"case-sensitive keys", "[s]\r\nK=1\r\nxk=2", {{"s", "k", "3"}}, "[s]\r\nk=3\r\nK=1\r\nxk=2"},
       {"key on the first line", "k=1\r\n[s]", {{"s", "k", "2"}}, "k=1\r\n[s]\r\nk=2"},
       {"header at the end, no CR LF", "[a]\r\n[b]", {{"a", "k", "1"}}, "[a]\r\nk=1\r\n[b]"},
-      {"NUL and 0x1A bytes kept", Raw("[s]\r\nk=\0\x1A\r\nz"), {{"s", "k", "v"}},
-       Raw("[s]\r\nk=v\r\nz")},
+      {"NUL and 0x1A bytes kept", Raw("[s]\r\nk=\0\x1A\r\nz"), {{"s", "k", "v"}}, Raw("[s]\r\nk=v\r\nz")},
   };
   for (const WriteCase& c : cases) {
     TestStore store;
@@ -50,17 +51,17 @@ TEST_F(StoreTest, WriteKeyPlacesSectionsKeysAndValues) {
 }
 
 TEST_F(StoreTest, ReadKeyFindsOnlyTheSectionsOwnKeyLine) {
-  const std::string content = kBom + "[h]\r\nk=bom\r\n[a]x\r\nk=1\r\ne=\r\nK=up\r\nmulti=a\r\n[b]\r\nonly=b\r\n[a]\r\nlate=2";
+  const std::string content =
+      kBom + "[h]\r\nk=bom\r\n[a]x\r\nk=1\r\ne=\r\nK=up\r\nmulti=a\r\n[b]\r\nonly=b\r\n[a]\r\nlate=2";
   struct Case {
     const char* section;
     const char* key;
     bool emptyIsMissing;
     const char* result;
   } cases[] = {
-      {"a", "k", false, "1"},        {"a", "e", false, ""},          {"a", "e", true, "dflt"},
-      {"a", "K", false, "up"},       {"a", "only", false, "dflt"},   {"a", "late", false, "dflt"},
-      {"b", "only", false, "b"},     {"h", "k", false, "dflt"},      {"c", "k", false, "dflt"},
-      {"a", "ulti", false, "dflt"},
+      {"a", "k", false, "1"},       {"a", "e", false, ""},        {"a", "e", true, "dflt"},  {"a", "K", false, "up"},
+      {"a", "only", false, "dflt"}, {"a", "late", false, "dflt"}, {"b", "only", false, "b"}, {"h", "k", false, "dflt"},
+      {"c", "k", false, "dflt"},    {"a", "ulti", false, "dflt"},
   };
   TestStore store;
   OpenWith(store, content);
@@ -77,13 +78,12 @@ TEST_F(StoreTest, FindNextHeader) {
   struct Case {
     int from, limit, result;
   } cases[] = {
-      {1, 100, 6},    // the first complete header line
-      {7, 100, 19},   // "[" and "]" parted by CR LF: skipped
-      {1, 8, 6},      // "]" exactly at limit
-      {1, 7, -1},     // "]" one byte beyond limit
-      {1, 4, -1},     // its CR LF must start before limit
-      {-1, 100, -1},
-      {20, 100, -1},
+      {1, 100, 6},   // the first complete header line
+      {7, 100, 19},  // "[" and "]" parted by CR LF: skipped
+      {1, 8, 6},     // "]" exactly at limit
+      {1, 7, -1},    // "]" one byte beyond limit
+      {1, 4, -1},    // its CR LF must start before limit
+      {-1, 100, -1}, {20, 100, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(store.FindNextHeader(c.from, c.limit), c.result) << c.from << "," << c.limit;

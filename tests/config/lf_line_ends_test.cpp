@@ -88,12 +88,10 @@ TEST_F(StoreTest, EditsKeepTheLinesOfLfAndMixedFiles) {
       {"delete first section", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("A"); }, R::Done, "[B]\ny=2\n"},
       {"delete last section", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("B"); }, R::Done, "[A]\nx=1\n"},
       {"delete key", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("A", "x"); }, R::Done, "[A]\n[B]\ny=2\n"},
-      {"delete last key", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("B", "y"); }, R::Done,
-       "[A]\nx=1\n[B]\n"},
-      {"delete key of another section", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("A", "y"); },
-       R::KeyNotFound, kLfAB},
-      {"final header line stays", "[A]\nx=1\n[B]", [](ConfigModule& s) { return s.DeleteEntry("A"); }, R::Done,
-       "[B]"},
+      {"delete last key", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("B", "y"); }, R::Done, "[A]\nx=1\n[B]\n"},
+      {"delete key of another section", kLfAB, [](ConfigModule& s) { return s.DeleteEntry("A", "y"); }, R::KeyNotFound,
+       kLfAB},
+      {"final header line stays", "[A]\nx=1\n[B]", [](ConfigModule& s) { return s.DeleteEntry("A"); }, R::Done, "[B]"},
       {"delete only key, then section", kLfAB,
        [](ConfigModule& s) {
          s.DeleteEntry("B", "y");
@@ -131,11 +129,13 @@ TEST_F(StoreTest, ListingsTakeALoneLfAsALineEnd) {
   } cases[] = {
       {"sections with a key", [](ConfigModule& s, Names& n) { return s.ListSectionsWithKey("k", n); }, {"B", "C"}},
       {"keys with a value", [](ConfigModule& s, Names& n) { return s.ListKeysWithValue("1", n); }, {"x", "k"}},
-      {"keys with a value in a section", [](ConfigModule& s, Names& n) { return s.ListKeysWithValue("1", n, "C"); },
+      {"keys with a value in a section",
+       [](ConfigModule& s, Names& n) { return s.ListKeysWithValue("1", n, "C"); },
        {"k"}},
       {"keys with an empty value", [](ConfigModule& s, Names& n) { return s.ListKeysWithValue("", n); }, {"e", "f"}},
       {"keys with an empty value in a section",
-       [](ConfigModule& s, Names& n) { return s.ListKeysWithValue("", n, "B"); }, {"f"}},
+       [](ConfigModule& s, Names& n) { return s.ListKeysWithValue("", n, "B"); },
+       {"f"}},
       {"sections", [](ConfigModule& s, Names& n) { return s.ListSections(n); }, {"A", "B", "C"}},
       {"keys", [](ConfigModule& s, Names& n) { return s.ListKeys(n); }, {"x", "e", "y", "k", "f", "k"}},
   };

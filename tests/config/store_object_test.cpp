@@ -121,7 +121,7 @@ TEST_F(StoreTest, CloneSharesTheOpenFileAndCopiesTheQueue) {
   EXPECT_EQ(clone->DrainQueue(), ConfigResult::Failed);
   EXPECT_EQ(Disk(), "[s]\r\nq=1\r\nk=1");
   EXPECT_EQ(store.Content(), "[s]\r\nk=1");
-  clone.reset();  // closes the file the source still names
+  clone.reset();                           // closes the file the source still names
   EXPECT_TRUE(store.WriteText("k", "2"));  // buffer only now
   EXPECT_EQ(store.Content(), "[s]\r\nk=2");
   EXPECT_EQ(Disk(), "[s]\r\nq=1\r\nk=1");

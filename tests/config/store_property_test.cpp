@@ -63,7 +63,8 @@ void CheckModel(TestStore& store, const Model& model) {
       auto section = model.find(s);
       bool present = section != model.end() && section->second.count(k) == 1;
       ASSERT_EQ(store.ReadText(k, "\x01missing"), present ? section->second.at(k) : "\x01missing")
-          << s << "/" << k << "\n" << store.Content();
+          << s << "/" << k << "\n"
+          << store.Content();
     }
   }
 }
@@ -170,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StorePropertyTest, ::testing::Values(FileStorage
 // Any bytes at all in names, values and content: nothing may crash or hang,
 // and the file must always hold the content.
 TEST_F(StoreTest, ArbitraryBytesKeepTheMirror) {
-  const std::string pieces[] = {"a", "[", "]", "=", "\r", "\n", "\r\n", std::string(1, '\0'), "\x1A", "\xEF\xBB\xBF",
-                                "\x81", "中", "┊*┊", "[s]", "\r\n[", "]\r\n", "k="};
+  const std::string pieces[] = {
+      "a",    "[",  "]",   "=",   "\r",    "\n",    "\r\n", std::string(1, '\0'), "\x1A", "\xEF\xBB\xBF",
+      "\x81", "中", "┊*┊", "[s]", "\r\n[", "]\r\n", "k="};
   TestStore store;
   OpenWith(store, "");
   Random rnd(7);
@@ -180,16 +182,38 @@ TEST_F(StoreTest, ArbitraryBytesKeepTheMirror) {
     store.SetSection(s);
     std::vector<std::string> names;
     switch (rnd.Below(12)) {
-      case 6: store.DeleteEntry(s, rnd.Below(2) ? k : "", rnd.Below(2) == 0); break;
-      case 7: store.RenameSection(s, k, rnd.Below(2) == 0); break;
-      case 8: store.RenameKey(s, k, v, rnd.Below(2) == 0); break;
-      case 9: store.ListSections(names, k); store.ListKeys(names, "", "", s); break;
-      case 10: store.ListSectionsWithKey(k, names); store.ListKeysWithValue(v, names, s); break;
-      case 0: store.WriteText(k, v); break;
-      case 1: store.WriteKey(s, k, v, rnd.Below(2) == 0); break;
-      case 2: store.ReadKey(s, k, v, rnd.Below(2) == 0); break;
-      case 3: store.WriteNumber(k, rnd.Below(1000) / 7.0); break;
-      case 4: store.SetAllText(v, true); break;
+      case 6:
+        store.DeleteEntry(s, rnd.Below(2) ? k : "", rnd.Below(2) == 0);
+        break;
+      case 7:
+        store.RenameSection(s, k, rnd.Below(2) == 0);
+        break;
+      case 8:
+        store.RenameKey(s, k, v, rnd.Below(2) == 0);
+        break;
+      case 9:
+        store.ListSections(names, k);
+        store.ListKeys(names, "", "", s);
+        break;
+      case 10:
+        store.ListSectionsWithKey(k, names);
+        store.ListKeysWithValue(v, names, s);
+        break;
+      case 0:
+        store.WriteText(k, v);
+        break;
+      case 1:
+        store.WriteKey(s, k, v, rnd.Below(2) == 0);
+        break;
+      case 2:
+        store.ReadKey(s, k, v, rnd.Below(2) == 0);
+        break;
+      case 3:
+        store.WriteNumber(k, rnd.Below(1000) / 7.0);
+        break;
+      case 4:
+        store.SetAllText(v, true);
+        break;
       default:
         PostToUiThread([&store, s, k, v] {
           store.WriteKey(s, k, v);

@@ -29,8 +29,8 @@ TEST_F(StoreTest, TypedWritersStoreTheirTextForms) {
       {"seconds", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, day + 5.0 / 86400,
        "2014年10月7日0时0分5秒", true},
       // 1899-12-30 23:59:59.9999: the second rounds up to the next midnight.
-      {"before the epoch, rounded up", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); },
-       -0.999999999, "1899年12月31日"},
+      {"before the epoch, rounded up", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, -0.999999999,
+       "1899年12月31日"},
   };
   for (const Case& c : cases) {
     TestStore store;
@@ -51,7 +51,7 @@ TEST_F(StoreTest, TextKeepsLineBreaksAsMarkers) {
   } cases[] = {
       {"a\r\nb", "a┊*┊b", "a\r\nb"},
       {"a┊*┊b", "a┊*┊b", "a\r\nb"},  // a marker in the text reads back as CR LF
-      {"a\rb", "a\rb", "a\rb"},  // a lone CR is a byte
+      {"a\rb", "a\rb", "a\rb"},      // a lone CR is a byte
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -84,13 +84,12 @@ TEST_F(StoreTest, TypedReadersConvertStoredTextOrDefault) {
   store.SetSection("s");
   struct Case {
     const char* key;
-    double number;      // ReadNumber(key, 17)
-    bool boolean;       // ReadBool(key, true)
-    bool unlessFalse;   // ReadBoolUnlessFalse(key, false)
+    double number;     // ReadNumber(key, 17)
+    bool boolean;      // ReadBool(key, true)
+    bool unlessFalse;  // ReadBoolUnlessFalse(key, false)
   } cases[] = {
-      {"missing", 17, true, false}, {"empty", 0, false, true}, {"wide", 52, false, true},
-      {"lead", 12, false, true},     {"one", 1, false, true},   {"zero", 0, false, true},
-      {"word", 0, false, true},
+      {"missing", 17, true, false}, {"empty", 0, false, true}, {"wide", 52, false, true}, {"lead", 12, false, true},
+      {"one", 1, false, true},      {"zero", 0, false, true},  {"word", 0, false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(store.ReadNumber(c.key, 17), c.number) << c.key;
@@ -258,9 +257,8 @@ TEST_F(StoreTest, ByteValueNamesCannotLeaveTheInibinFolder) {
   struct Case {
     std::string section, name;
   } cases[] = {
-      {"s", "../../escape"}, {"s", "a/b"}, {"s", "a\\b"}, {"s", std::string("a\0b", 3)},
-      {"s", "."},            {"s", ".."},  {"..", "x"},   {"a/..", "x"}, {".", "x"},
-      {std::string("\0", 1), "x"},
+      {"s", "../../escape"}, {"s", "a/b"},  {"s", "a\\b"}, {"s", std::string("a\0b", 3)}, {"s", "."}, {"s", ".."},
+      {"..", "x"},           {"a/..", "x"}, {".", "x"},    {std::string("\0", 1), "x"},
   };
   for (const Case& c : cases) {
     TestStore store;

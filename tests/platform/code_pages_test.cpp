@@ -14,31 +14,47 @@ std::u16string Wide(const char* gbk, int length = -1) {
 }
 
 std::string Narrow(const std::u16string& units) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), nullptr,
-                                    0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
   std::string out(n, '\0');
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), out.data(),
-                                n, nullptr, nullptr),
-            n);
+  EXPECT_EQ(
+      WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr),
+      n);
   return out;
 }
 
 TEST(CodePages, GbkToUtf16CountsTheTerminatorWithLengthMinusOne) {
-  EXPECT_EQ(Wide("\xD0\xDD" "a"), std::u16string(u"休a\0", 3));
-  EXPECT_EQ(Wide("\xD0\xDD" "a", 2), u"休");
+  EXPECT_EQ(Wide("\xD0\xDD"
+                 "a"),
+            std::u16string(u"休a\0", 3));
+  EXPECT_EQ(Wide("\xD0\xDD"
+                 "a",
+                 2),
+            u"休");
   EXPECT_EQ(Wide(""), std::u16string(1, u'\0'));
 }
 
 TEST(CodePages, InvalidGbkBecomesQuestionMarks) {
-  EXPECT_EQ(Wide("a\xFF" "b", 3), u"a?b");
+  EXPECT_EQ(Wide("a\xFF"
+                 "b",
+                 3),
+            u"a?b");
   EXPECT_EQ(Wide("a\xD0", 2), u"a?");  // lead byte cut off at the end
   // An unassigned two-byte code (A2 E3) is one "?", and its second byte goes with it.
-  EXPECT_EQ(Wide("\xA2\xE3" "b", 3), u"?b");
-  EXPECT_EQ(Wide("\x81\x30" "b", 3), u"?0b");  // no second byte after the lead: one byte
+  EXPECT_EQ(Wide("\xA2\xE3"
+                 "b",
+                 3),
+            u"?b");
+  EXPECT_EQ(Wide("\x81\x30"
+                 "b",
+                 3),
+            u"?0b");  // no second byte after the lead: one byte
 }
 
 TEST(CodePages, Utf16ToUtf8) {
-  EXPECT_EQ(Narrow(std::u16string(u"休a\0", 3)), std::string("\xE4\xBC\x91" "a\0", 5));
+  EXPECT_EQ(Narrow(std::u16string(u"休a\0", 3)), std::string("\xE4\xBC\x91"
+                                                             "a\0",
+                                                             5));
   EXPECT_EQ(Narrow(u"\U0001F600"), "\xF0\x9F\x98\x80");
   EXPECT_EQ(Narrow(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
   const char16_t zeroEnded[] = u"ab";

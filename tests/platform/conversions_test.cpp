@@ -11,8 +11,11 @@ TEST(ConversionsTest, NumbersAsText) {
     double value;
     const char* text;
   } cases[] = {
-      {52, "52"}, {0.5, "0.5"}, {-2.5, "-2.5"}, {1.0 / 3, "0.3333333333333"}, {0.1 + 0.2, "0.3"},
-      {2.0 / 3, "0.6666666666667"}, {1e20, "1e+20"}, {0.00001, "1e-05"}, {0, "0"},
+      {52, "52"},         {0.5, "0.5"},
+      {-2.5, "-2.5"},     {1.0 / 3, "0.3333333333333"},
+      {0.1 + 0.2, "0.3"}, {2.0 / 3, "0.6666666666667"},
+      {1e20, "1e+20"},    {0.00001, "1e-05"},
+      {0, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatValueAsText(c.value), c.text);
   EXPECT_EQ(FormatValueAsText(2.0f / 3), "0.666667");
@@ -27,10 +30,25 @@ TEST(ConversionsTest, TextAsNumber) {
     const char* text;
     double value;
   } cases[] = {
-      {"５２", 52}, {"12abc", 12}, {" -3.5", -3.5}, {"abc", 0}, {"", 0}, {"－１．５", -1.5},
-      {"1e3x", 1000}, {"1e", 1}, {".5", 0.5}, {"+7", 7}, {"inf", 0}, {"0x10", 0}, {"1ｅ２", 100},
+      {"５２", 52},
+      {"12abc", 12},
+      {" -3.5", -3.5},
+      {"abc", 0},
+      {"", 0},
+      {"－１．５", -1.5},
+      {"1e3x", 1000},
+      {"1e", 1},
+      {".5", 0.5},
+      {"+7", 7},
+      {"inf", 0},
+      {"0x10", 0},
+      {"1ｅ２", 100},
       // Beyond the double range: infinity with its sign; too small: zero.
-      {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL}, {"0.1e310", HUGE_VAL}, {"1e-400", 0}, {"100e-402", 0},
+      {"1e400", HUGE_VAL},
+      {"-1e400", -HUGE_VAL},
+      {"0.1e310", HUGE_VAL},
+      {"1e-400", 0},
+      {"100e-402", 0},
       {"0e400", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ConvertToDouble(c.text), c.value) << c.text;

@@ -9,11 +9,11 @@
 namespace {
 
 struct PlatformCase {
-    const char* name;
-    const char* qtPlatform;  // QT_QPA_PLATFORM; null: unset
-    const char* display;     // DISPLAY; null: unset
-    std::vector<std::string> arguments;
-    const char* chosen;      // null: Qt chooses
+  const char* name;
+  const char* qtPlatform;  // QT_QPA_PLATFORM; null: unset
+  const char* display;     // DISPLAY; null: unset
+  std::vector<std::string> arguments;
+  const char* chosen;  // null: Qt chooses
 };
 
 const std::vector<PlatformCase> platformCases = {
@@ -29,48 +29,48 @@ const std::vector<PlatformCase> platformCases = {
 };
 
 class DisplayPlatform : public ::testing::TestWithParam<PlatformCase> {
-protected:
-    void SetUp() override {
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr, value ? value : ""});
-        }
+ protected:
+  void SetUp() override {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value != nullptr, value ? value : ""});
     }
-    void TearDown() override {
-        for (const Saved& s : saved_) s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
-    }
-    static void Put(const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); }
+  }
+  void TearDown() override {
+    for (const Saved& s : saved_) s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+  }
+  static void Put(const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); }
 
-private:
-    struct Saved {
-        const char* name;
-        bool had;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
+ private:
+  struct Saved {
+    const char* name;
+    bool had;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
 };
 
 // X where there is an X display and the user named no platform; the user's
 // choice and a Wayland-only session are left to Qt.
 TEST_P(DisplayPlatform, ChoosesXOnlyWhereThereIsOneAndNoChoice) {
-    const PlatformCase& c = GetParam();
-    std::vector<std::string> strings = c.arguments;
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(strings.size());
+  const PlatformCase& c = GetParam();
+  std::vector<std::string> strings = c.arguments;
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(strings.size());
 
-    const char* chosen = DisplayPlatformToChoose(c.qtPlatform, c.display, argc, argv.data());
-    EXPECT_EQ(chosen ? std::string(chosen) : "(none)", c.chosen ? std::string(c.chosen) : "(none)");
+  const char* chosen = DisplayPlatformToChoose(c.qtPlatform, c.display, argc, argv.data());
+  EXPECT_EQ(chosen ? std::string(chosen) : "(none)", c.chosen ? std::string(c.chosen) : "(none)");
 
-    Put("QT_QPA_PLATFORM", c.qtPlatform);
-    Put("DISPLAY", c.display);
-    std::vector<std::string> expected = c.arguments;
-    if (c.chosen) expected.insert(expected.begin() + 1, {"-platform", c.chosen});
-    const std::vector<char*> given = ArgumentsWithDisplayPlatform(argc, argv.data());
-    ASSERT_FALSE(given.empty());
-    EXPECT_EQ(given.back(), nullptr);
-    EXPECT_EQ(std::vector<std::string>(given.begin(), given.end() - 1), expected);
+  Put("QT_QPA_PLATFORM", c.qtPlatform);
+  Put("DISPLAY", c.display);
+  std::vector<std::string> expected = c.arguments;
+  if (c.chosen) expected.insert(expected.begin() + 1, {"-platform", c.chosen});
+  const std::vector<char*> given = ArgumentsWithDisplayPlatform(argc, argv.data());
+  ASSERT_FALSE(given.empty());
+  EXPECT_EQ(given.back(), nullptr);
+  EXPECT_EQ(std::vector<std::string>(given.begin(), given.end() - 1), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayPlatform, ::testing::ValuesIn(platformCases),

@@ -125,8 +125,8 @@ class ScreenSaverFallback : public ::testing::Test {
     bus_ = std::make_unique<QDBusConnection>(
         QDBusConnection::connectToBus(QString::fromStdString(daemon_->Address()), QStringLiteral("fake_screen_saver")));
     ASSERT_TRUE(bus_->isConnected());
-    ASSERT_TRUE(bus_->registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver_,
-                                     QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus_->registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver_, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus_->registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
   }
   void TearDown() override {
@@ -142,7 +142,8 @@ class ScreenSaverFallback : public ::testing::Test {
   }
   // Waits until the screen saver has had `count` calls; then gives them all.
   std::vector<bool> SaverCalls(std::size_t count) {
-    EXPECT_TRUE(WaitUntil([&] { return saver_.calls.size() >= count; }, WhileWaiting::Dispatch)) << "calls: " << saver_.calls.size();
+    EXPECT_TRUE(WaitUntil([&] { return saver_.calls.size() >= count; }, WhileWaiting::Dispatch))
+        << "calls: " << saver_.calls.size();
     return saver_.calls;
   }
   // Switches off, then on, and expects both requests at the screen saver.
@@ -256,7 +257,7 @@ TEST_F(ScreenSaverFallback, WithoutASessionBusNothingIsStarted) {
   {
     ScopedEnv display("DISPLAY", xvfb.Name());
     ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.string());  // no user bus socket there
-    ScopedEnv marked(mark.c_str(), "1");  // any process started from here carries it
+    ScopedEnv marked(mark.c_str(), "1");                        // any process started from here carries it
     address_.reset();
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     RequestMonitorPower(2);
@@ -332,17 +333,45 @@ const std::vector<DpmsCase> dpmsCases = {
     {"NoExtension", true, false, true, true, false, 2, {"query", "query"}, {true, false}, true},
     {"NotCapable", true, true, false, true, false, 2, {"query", "capable", "query", "capable"}, {true, false}, true},
     {"OffWithDpmsOn",
-     true, true, true, true, false, 2,
-     {"query", "capable", "info", off, "sync", "query", "capable", "info", on, "sync"}, {}, true},
+     true,
+     true,
+     true,
+     true,
+     false,
+     2,
+     {"query", "capable", "info", off, "sync", "query", "capable", "info", on, "sync"},
+     {},
+     true},
     {"OffWithDpmsOffTurnsItOffAgain",
-     true, true, true, false, false, 2,
-     {"query", "capable", "info", "enable", off, "sync", "query", "capable", "info", on, "disable", "sync"}, {}, false},
+     true,
+     true,
+     true,
+     false,
+     false,
+     2,
+     {"query", "capable", "info", "enable", off, "sync", "query", "capable", "info", on, "disable", "sync"},
+     {},
+     false},
     {"StandbyWithDpmsOn",
-     true, true, true, true, false, 1,
-     {"query", "capable", "info", "force 1", "sync", "query", "capable", "info", on, "sync"}, {}, true},
+     true,
+     true,
+     true,
+     true,
+     false,
+     1,
+     {"query", "capable", "info", "force 1", "sync", "query", "capable", "info", on, "sync"},
+     {},
+     true},
     {"RefusedRequestsFallBack",
-     true, true, true, true, true, 2,
-     {"query", "capable", "info", off, "sync", "query", "capable", "info", on, "sync"}, {true, false}, true},
+     true,
+     true,
+     true,
+     true,
+     true,
+     2,
+     {"query", "capable", "info", off, "sync", "query", "capable", "info", on, "sync"},
+     {true, false},
+     true},
 };
 
 class DpmsPath : public ScreenSaverFallback, public ::testing::WithParamInterface<DpmsCase> {};

@@ -59,7 +59,9 @@ class OpenUrlTest : public ::testing::Test {
 };
 
 TEST_F(OpenUrlTest, AddressArrivesAsOneUnchangedArgument) {
-  const struct { std::string address, argument; } cases[] = {
+  const struct {
+    std::string address, argument;
+  } cases[] = {
       {"http://example.org/info.asp?id=182", "http://example.org/info.asp?id=182"},
       {"http://a.example/?q=x y&t='1'\"2\";ls", "http://a.example/?q=x y&t='1'\"2\";ls"},
       {"http://a.example/$(touch pwned)`id`|cat>x", "http://a.example/$(touch pwned)`id`|cat>x"},

@@ -23,14 +23,14 @@ TEST(RapidBinaryTest, FindAndFindLast) {
     int position;  // for FindLast
     int foundLast;
   } cases[] = {
-      {"abcabc", "bc", 0, 2, 6, 5},      // 0 counts as 1; last one ends at 6
-      {"abcabc", "bc", 3, 5, 5, 2},      // an occurrence must lie wholly before
-      {"abcabc", "bc", 6, -1, 2, -1},    // start past the last one
-      {"abcabc", "x", 1, -1, 100, -1},   // absent
-      {"", "a", 1, -1, 1, -1},           // empty content
-      {"a\r\nb", "\r\n", -5, 2, 3, 2},   // CR LF
-      {"abc", "", 1, -1, 3, -1},         // an empty pattern is never found
-      {"abc", "abc", 1, 1, 0, -1},       // position 0 finds nothing
+      {"abcabc", "bc", 0, 2, 6, 5},     // 0 counts as 1; last one ends at 6
+      {"abcabc", "bc", 3, 5, 5, 2},     // an occurrence must lie wholly before
+      {"abcabc", "bc", 6, -1, 2, -1},   // start past the last one
+      {"abcabc", "x", 1, -1, 100, -1},  // absent
+      {"", "a", 1, -1, 1, -1},          // empty content
+      {"a\r\nb", "\r\n", -5, 2, 3, 2},  // CR LF
+      {"abc", "", 1, -1, 3, -1},        // an empty pattern is never found
+      {"abc", "abc", 1, 1, 0, -1},      // position 0 finds nothing
   };
   for (const Case& c : cases) {
     RapidBinary b = Holding(c.content);

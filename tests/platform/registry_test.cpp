@@ -54,7 +54,7 @@ TEST_F(RegistryTest, NamesCompareWithoutRegardToAsciiCase) {
       {"Brivane软件\\K\\Sect\\Key", "brivane软件\\k\\SECT\\key", true},
       {"a\\B", "A\\b", true},
       {"a\\b", "a\\b\\", false},
-      {"Z\\", "z\\", true},                 // the empty value name
+      {"Z\\", "z\\", true},                   // the empty value name
       {"s\\\x81\x41", "s\\\x81\x61", false},  // a second byte that reads "A" is no letter
       {"\x81\x41\\v", "\x81\x61\\v", false},
   };
@@ -122,7 +122,10 @@ TEST_F(RegistryTest, DefaultPlaceIsTheUserConfigFolder) {
   setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   EXPECT_TRUE(StoreRegistryValue(1, "a\\b", "v"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/korvinta/registry"));
-  if (saved.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  if (saved.empty())
+    unsetenv("XDG_CONFIG_HOME");
+  else
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
 }  // namespace

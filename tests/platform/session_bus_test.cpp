@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct BusCase {
-    const char* name;
-    const char* address;  // DBUS_SESSION_BUS_ADDRESS; null: unset
-    const char* runtime;  // what $XDG_RUNTIME_DIR/bus is: "socket", "file", "none"
-    std::string expected;  // "{dir}" stands for the runtime folder
+  const char* name;
+  const char* address;   // DBUS_SESSION_BUS_ADDRESS; null: unset
+  const char* runtime;   // what $XDG_RUNTIME_DIR/bus is: "socket", "file", "none"
+  std::string expected;  // "{dir}" stands for the runtime folder
 };
 
 const std::vector<BusCase> busCases = {
@@ -32,50 +32,50 @@ const std::vector<BusCase> busCases = {
 };
 
 class SessionBus : public ::testing::TestWithParam<BusCase> {
-protected:
-    void SetUp() override {
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr, value ? value : ""});
-        }
-        // Characters that an address must escape, in the folder's name.
-        dir_ = fs::temp_directory_path() / ("korvinta bus;" + std::to_string(getpid()));
-        fs::create_directories(dir_);
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value != nullptr, value ? value : ""});
     }
-    void TearDown() override {
-        for (const Saved& s : saved_) s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
-        if (listener_ >= 0) close(listener_);
-        fs::remove_all(dir_);
-    }
-    void MakeSocket() {
-        listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = (dir_ / "bus").string();
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    struct Saved {
-        const char* name;
-        bool had;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-    fs::path dir_;
-    int listener_ = -1;
+    // Characters that an address must escape, in the folder's name.
+    dir_ = fs::temp_directory_path() / ("korvinta bus;" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    for (const Saved& s : saved_) s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+    if (listener_ >= 0) close(listener_);
+    fs::remove_all(dir_);
+  }
+  void MakeSocket() {
+    listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (dir_ / "bus").string();
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  struct Saved {
+    const char* name;
+    bool had;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+  fs::path dir_;
+  int listener_ = -1;
 };
 
 // The bus that libdbus would find without starting one, or none.
 TEST_P(SessionBus, AddressWhereLibdbusWouldFindOne) {
-    const BusCase& c = GetParam();
-    if (std::string(c.runtime) == "socket") MakeSocket();
-    if (std::string(c.runtime) == "file") std::ofstream(dir_ / "bus") << "not a socket";
-    c.address ? setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    std::string expected = c.expected;
-    const std::string escapedDir = fs::temp_directory_path().string() + "/korvinta%20bus%3b" + std::to_string(getpid());
-    if (const auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, escapedDir);
-    EXPECT_EQ(SessionBusAddress(), expected);
+  const BusCase& c = GetParam();
+  if (std::string(c.runtime) == "socket") MakeSocket();
+  if (std::string(c.runtime) == "file") std::ofstream(dir_ / "bus") << "not a socket";
+  c.address ? setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  std::string expected = c.expected;
+  const std::string escapedDir = fs::temp_directory_path().string() + "/korvinta%20bus%3b" + std::to_string(getpid());
+  if (const auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, escapedDir);
+  EXPECT_EQ(SessionBusAddress(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionBus, ::testing::ValuesIn(busCases),

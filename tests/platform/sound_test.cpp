@@ -135,7 +135,8 @@ TEST_F(DiskAudioTest, Mp3WithGbkPathReachesTheDeviceAndStopSilencesIt) {
 
 TEST_F(DiskAudioTest, Mp3InAFolderGbkCannotHoldReachesTheDevice) {
   fs::create_directories(dir_ / reinterpret_cast<const char*>(u8"jörg 한글"));
-  WriteFile(fs::path(reinterpret_cast<const char*>(u8"jörg 한글")) / "ring.mp3", BuiltInData("DefaultWorkEndRingtone.mp3"));
+  WriteFile(fs::path(reinterpret_cast<const char*>(u8"jörg 한글")) / "ring.mp3",
+            BuiltInData("DefaultWorkEndRingtone.mp3"));
   StartMp3Playback(1, dir_.string() + "/jörg 한글/ring.mp3");  // the program's (GB18030) form
   ASSERT_TRUE(BecomesLoud(0));
   ExpectStopSilences();
@@ -169,8 +170,8 @@ TEST_F(DiskAudioTest, FilesThatAreNotMp3PlayNothing) {
   fs::create_directories(dir_ / "folder.mp3");
   PlayWavData(Bytes{'R', 'I', 'F', 'F', 0, 0});  // broken WAV data; opens the device
   PlayWavData(Bytes{});
-  for (const std::string& path : {wavAsMp3, text, empty, (dir_ / "folder.mp3").string(),
-                                  (dir_ / "missing.mp3").string(), std::string()})
+  for (const std::string& path :
+       {wavAsMp3, text, empty, (dir_ / "folder.mp3").string(), (dir_ / "missing.mp3").string(), std::string()})
     StartMp3Playback(1, path);
   EXPECT_FALSE(LoudBetween(0, WaitUntilWritten(kBytesPerSecond)));
 }

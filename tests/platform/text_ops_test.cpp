@@ -15,17 +15,19 @@ TEST(TextOpsTest, FindInTextForwardAndBackward) {
     int backward;
   } cases[] = {
       {"abcabc", "bc", 1, false, 2, 0, 5},
-      {"abcabc", "bc", 3, false, 5, 6, 2},         // backward: wholly before 6
-      {"abcabc", "BC", 1, true, 2, 0, 5},          // ASCII folding
+      {"abcabc", "bc", 3, false, 5, 6, 2},  // backward: wholly before 6
+      {"abcabc", "BC", 1, true, 2, 0, 5},   // ASCII folding
       {"abcabc", "BC", 1, false, -1, 0, -1},
-      {"abc", "abc", 1, false, 1, 1, -1},          // position 1: nothing before it
+      {"abc", "abc", 1, false, 1, 1, -1},  // position 1: nothing before it
       {"abc", "x", 1, false, -1, 0, -1},
-      {"abc", "", 1, false, 1, 0, 1},              // empty: found at the start
-      {"abc", "", 2, false, 1, 2, 1},              // at 1 whatever the start, the stretch not being empty
-      {"abc", "", 4, false, -1, 1, -1},            // an empty stretch holds nothing
+      {"abc", "", 1, false, 1, 0, 1},    // empty: found at the start
+      {"abc", "", 2, false, 1, 2, 1},    // at 1 whatever the start, the stretch not being empty
+      {"abc", "", 4, false, -1, 1, -1},  // an empty stretch holds nothing
       {"", "", 1, false, -1, 0, -1},
-      {"abc", "a", 9, false, -1, 0, 1},            // start beyond the end
-      {"\xD6\x41" "A", "A", 1, false, 3, 0, 3},     // never on a second byte
+      {"abc", "a", 9, false, -1, 0, 1},  // start beyond the end
+      {"\xD6\x41"
+       "A",
+       "A", 1, false, 3, 0, 3},  // never on a second byte
       {"中文中", "中", 2, false, 5, 0, 5},
       {"\xD6\xD0\xCE\xC4", "\xD0\xCE", 1, false, -1, 0, -1},
   };
@@ -43,12 +45,16 @@ TEST(TextOpsTest, ReplaceInText) {
     std::string result;
   } cases[] = {
       {"a\r\nb\r\n", "\r\n", "┊*┊", 1, 0, true, "a┊*┊b┊*┊"},
-      {"''''", "''", "\"", 1, 0, true, "\"\""},            // no overlap
+      {"''''", "''", "\"", 1, 0, true, "\"\""},  // no overlap
       {"'''", "''", "\"", 1, 0, true, "\"'"},
       {"aAa", "a", "x", 1, 0, false, "xxx"},
-      {"aAa", "a", "x", 2, 1, true, "aAx"},                 // from 2, at most one
-      {"x\"y\"", "\"", "", 1, 0, true, "xy"},                // removal
-      {"\xD6\x41" "A", "A", "b", 1, 0, true, "\xD6\x41" "b"},  // not inside a character
+      {"aAa", "a", "x", 2, 1, true, "aAx"},    // from 2, at most one
+      {"x\"y\"", "\"", "", 1, 0, true, "xy"},  // removal
+      {"\xD6\x41"
+       "A",
+       "A", "b", 1, 0, true,
+       "\xD6\x41"
+       "b"},  // not inside a character
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReplaceInText(c.text, c.find, c.replacement, c.start, c.count, c.caseSensitive), c.result) << c.text;
@@ -92,7 +98,10 @@ TEST(TextOpsTest, FourByteSequencesStayWhole) {
   EXPECT_EQ(SplitAtSeparator("a" + o + "b", "0"), (std::vector<std::string>{"a" + o + "b"}));
   EXPECT_EQ(FindInTextBackward("D:\\한글\\Straße", "\\"), 12);
   // A lead byte before a digit that starts no four-byte sequence is one byte.
-  EXPECT_EQ(FindInText("\x81" "0x", "0"), 2);
+  EXPECT_EQ(FindInText("\x81"
+                       "0x",
+                       "0"),
+            2);
   EXPECT_EQ(FindInText("\x81\x30\x8B", "0"), 2);
 }
 

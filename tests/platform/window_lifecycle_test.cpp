@@ -21,182 +21,182 @@ std::vector<UINT> seenMessages;
 WNDPROC previousProc = nullptr;
 
 LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    seenMessages.push_back(message);
-    if (message == 123456) return 0;  // the tray callback stays here
-    return CallWindowProcA(previousProc, window, message, wParam, lParam);
+  seenMessages.push_back(message);
+  if (message == 123456) return 0;  // the tray callback stays here
+  return CallWindowProcA(previousProc, window, message, wParam, lParam);
 }
 
 int timerTicks[2];
 void FirstTimer(HWND, UINT, UINT_PTR, DWORD) { ++timerTicks[0]; }
 void SecondTimer(HWND window, UINT message, UINT_PTR id, DWORD) {
-    EXPECT_EQ(message, WM_TIMER);
-    EXPECT_EQ(id, TimerIdOfName("gzzt"));
-    EXPECT_EQ(window, NativeHandleOf(kWindow));
-    ++timerTicks[1];
+  EXPECT_EQ(message, WM_TIMER);
+  EXPECT_EQ(id, TimerIdOfName("gzzt"));
+  EXPECT_EQ(window, NativeHandleOf(kWindow));
+  ++timerTicks[1];
 }
 
 }  // namespace
 
 TEST(WindowLifecycleTest, WindowReadyRunsInsideInstantiateBeforeTheWindowShows) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    EXPECT_EQ(Log(), (std::vector<std::string>{"OnReady visible=0"}));
-    EXPECT_TRUE(WidgetOf(kSelf)->isVisible());
-    EXPECT_NE(NativeHandleOf(kWindow), nullptr);
-    EXPECT_EQ(WindowOfHandle(NativeHandleOf(kWindow)), kWindow);
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  EXPECT_EQ(Log(), (std::vector<std::string>{"OnReady visible=0"}));
+  EXPECT_TRUE(WidgetOf(kSelf)->isVisible());
+  EXPECT_NE(NativeHandleOf(kWindow), nullptr);
+  EXPECT_EQ(WindowOfHandle(NativeHandleOf(kWindow)), kWindow);
 }
 
 TEST(WindowLifecycleTest, ProcedureChainSeesMessagesAndWmDestroy) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    HWND handle = NativeHandleOf(kWindow);
-    seenMessages.clear();
-    previousProc = SetWindowLongA(handle, GWL_WNDPROC, RecordingProc);
-    ASSERT_NE(previousProc, nullptr);
-    EXPECT_EQ(GetWindowLongA(handle, GWL_WNDPROC), &RecordingProc);
-    EXPECT_TRUE(PostMessageA(handle, 123456, 1, WM_LBUTTONDOWN));
-    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
-    SendMessageA(HWND_BROADCAST, taskbarCreated, 0, 0);
-    DispatchWaitingMessages();
-    UnloadWindow(kWindow);
-    EXPECT_TRUE(IsWindowLoaded(kWindow));  // destruction is posted
-    DispatchWaitingMessages();
-    EXPECT_FALSE(IsWindowLoaded(kWindow));
-    EXPECT_EQ(seenMessages, (std::vector<UINT>{taskbarCreated, 123456, WM_DESTROY, WM_NCDESTROY}));
-    EXPECT_EQ(SetWindowLongA(handle, GWL_WNDPROC, RecordingProc), nullptr);  // gone with the window
-    EXPECT_FALSE(Log().empty());
-    EXPECT_EQ(Log().back(), "OnReady visible=0");  // UnloadWindow raises no CloseRequested
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  HWND handle = NativeHandleOf(kWindow);
+  seenMessages.clear();
+  previousProc = SetWindowLongA(handle, GWL_WNDPROC, RecordingProc);
+  ASSERT_NE(previousProc, nullptr);
+  EXPECT_EQ(GetWindowLongA(handle, GWL_WNDPROC), &RecordingProc);
+  EXPECT_TRUE(PostMessageA(handle, 123456, 1, WM_LBUTTONDOWN));
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  SendMessageA(HWND_BROADCAST, taskbarCreated, 0, 0);
+  DispatchWaitingMessages();
+  UnloadWindow(kWindow);
+  EXPECT_TRUE(IsWindowLoaded(kWindow));  // destruction is posted
+  DispatchWaitingMessages();
+  EXPECT_FALSE(IsWindowLoaded(kWindow));
+  EXPECT_EQ(seenMessages, (std::vector<UINT>{taskbarCreated, 123456, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(SetWindowLongA(handle, GWL_WNDPROC, RecordingProc), nullptr);  // gone with the window
+  EXPECT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back(), "OnReady visible=0");  // UnloadWindow raises no CloseRequested
 }
 
 TEST(WindowLifecycleTest, CloseRequestRaisesCloseRequestedThenDestroys) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    Log().clear();
-    WidgetOf(kSelf)->close();  // the window system's close
-    EXPECT_EQ(Log(), (std::vector<std::string>{"OnClose"}));
-    EXPECT_FALSE(IsWindowLoaded(kWindow));
-    EXPECT_EQ(ReadControlProperty(kButton, ButtonEx::Caption), PropertyValue());  // the record went with it
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  Log().clear();
+  WidgetOf(kSelf)->close();  // the window system's close
+  EXPECT_EQ(Log(), (std::vector<std::string>{"OnClose"}));
+  EXPECT_FALSE(IsWindowLoaded(kWindow));
+  EXPECT_EQ(ReadControlProperty(kButton, ButtonEx::Caption), PropertyValue());  // the record went with it
 }
 
 TEST(WindowLifecycleTest, RegisteredMessagesAreStableNumbers) {
-    const UINT first = RegisterWindowMessageA("TaskbarCreated");
-    EXPECT_GE(first, 0xC000u);
-    EXPECT_LE(first, 0xFFFFu);
-    EXPECT_EQ(RegisterWindowMessageA("taskbarcreated"), first);
-    EXPECT_NE(RegisterWindowMessageA("SomethingElse"), first);
-    EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+  const UINT first = RegisterWindowMessageA("TaskbarCreated");
+  EXPECT_GE(first, 0xC000u);
+  EXPECT_LE(first, 0xFFFFu);
+  EXPECT_EQ(RegisterWindowMessageA("taskbarcreated"), first);
+  EXPECT_NE(RegisterWindowMessageA("SomethingElse"), first);
+  EXPECT_EQ(RegisterWindowMessageA(""), 0u);
 }
 
 TEST(WindowLifecycleTest, TimersByNameFireAndReplace) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    const UINT_PTR ids[] = {TimerIdOfName("gzzt"), TimerIdOfName("xxzt"), TimerIdOfName("pkjm")};
-    EXPECT_NE(ids[0], 0u);
-    EXPECT_NE(ids[0], ids[1]);
-    EXPECT_NE(ids[1], ids[2]);
-    EXPECT_NE(ids[0], ids[2]);
-    EXPECT_EQ(TimerIdOfName("gzzt"), ids[0]);
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  const UINT_PTR ids[] = {TimerIdOfName("gzzt"), TimerIdOfName("xxzt"), TimerIdOfName("pkjm")};
+  EXPECT_NE(ids[0], 0u);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_NE(ids[0], ids[2]);
+  EXPECT_EQ(TimerIdOfName("gzzt"), ids[0]);
 
-    HWND handle = NativeHandleOf(kWindow);
-    timerTicks[0] = timerTicks[1] = 0;
-    StartWindowTimer(handle, "gzzt", 1, FirstTimer);
-    StartWindowTimer(handle, "gzzt", 1, SecondTimer);  // replaces the first
-    WaitUntil([] { return timerTicks[1] >= 2; }, WhileWaiting::Dispatch);
-    EXPECT_GE(timerTicks[1], 2);
-    EXPECT_EQ(timerTicks[0], 0);
-    StopWindowTimer(handle, "gzzt");
-    EXPECT_EQ(KillTimer(handle, ids[0]), 0);  // already stopped
-    EXPECT_EQ(SetTimer(nullptr, ids[0], 1, FirstTimer), 0u);
+  HWND handle = NativeHandleOf(kWindow);
+  timerTicks[0] = timerTicks[1] = 0;
+  StartWindowTimer(handle, "gzzt", 1, FirstTimer);
+  StartWindowTimer(handle, "gzzt", 1, SecondTimer);  // replaces the first
+  WaitUntil([] { return timerTicks[1] >= 2; }, WhileWaiting::Dispatch);
+  EXPECT_GE(timerTicks[1], 2);
+  EXPECT_EQ(timerTicks[0], 0);
+  StopWindowTimer(handle, "gzzt");
+  EXPECT_EQ(KillTimer(handle, ids[0]), 0);  // already stopped
+  EXPECT_EQ(SetTimer(nullptr, ids[0], 1, FirstTimer), 0u);
 }
 
 TEST(WindowLifecycleTest, WmGetIconAnswersTheWindowIcon) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    auto icon = reinterpret_cast<HICON>(SendControlMessage(kSelf, WM_GETICON, ICON_SMALL, 0));
-    ASSERT_NE(icon, nullptr);
-    QImage image = ImageOfIcon(icon);
-    EXPECT_EQ(image.size(), QSize(16, 16));
-    EXPECT_EQ(image.pixel(0, 0), qRgba(255, 0, 0, 255));
-    EXPECT_EQ(qAlpha(image.pixel(15, 15)), 0);
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  auto icon = reinterpret_cast<HICON>(SendControlMessage(kSelf, WM_GETICON, ICON_SMALL, 0));
+  ASSERT_NE(icon, nullptr);
+  QImage image = ImageOfIcon(icon);
+  EXPECT_EQ(image.size(), QSize(16, 16));
+  EXPECT_EQ(image.pixel(0, 0), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(qAlpha(image.pixel(15, 15)), 0);
 }
 
 TEST(WindowLifecycleTest, MessageLoopEndsWithTheLastWindow) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    UnloadWindow(kWindow);
-    RunMessageLoop();  // returns once the window is destroyed
-    EXPECT_FALSE(IsWindowLoaded(kWindow));
-    RunMessageLoop();  // no window: returns at once
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  UnloadWindow(kWindow);
+  RunMessageLoop();  // returns once the window is destroyed
+  EXPECT_FALSE(IsWindowLoaded(kWindow));
+  RunMessageLoop();  // no window: returns at once
 }
 
 namespace {
 int exitRoutineRuns = 0;
 void CountingExit() { ++exitRoutineRuns; }
 int StartupWithWindow() {
-    InstallHandlers();
-    RegisterExitRoutine(CountingExit);
-    InstantiateWindow(kWindow);
-    UnloadWindow(kWindow);
-    RunMessageLoop();
-    return 7;
+  InstallHandlers();
+  RegisterExitRoutine(CountingExit);
+  InstantiateWindow(kWindow);
+  UnloadWindow(kWindow);
+  RunMessageLoop();
+  return 7;
 }
 void ExitRoutineThatMustNotRun() { _exit(3); }
 }  // namespace
 
 TEST(WindowLifecycleTest, ExitRoutineRunsOnceAtTheNormalEnd) {
-    exitRoutineRuns = 0;
-    EnsureUiApplication();
-    InstallExui();
-    SetResourceSource(TestResource, TestResourceNames);
-    ASSERT_TRUE(LoadWindowDescriptions(kDescription));
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(RunProgram(1, argv, StartupWithWindow), 7);
-    EXPECT_EQ(exitRoutineRuns, 1);
-    RegisterExitRoutine(nullptr);
+  exitRoutineRuns = 0;
+  EnsureUiApplication();
+  InstallExui();
+  SetResourceSource(TestResource, TestResourceNames);
+  ASSERT_TRUE(LoadWindowDescriptions(kDescription));
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv, StartupWithWindow), 7);
+  EXPECT_EQ(exitRoutineRuns, 1);
+  RegisterExitRoutine(nullptr);
 }
 
 TEST(WindowLifecycleDeathTest, FatalErrorShowsErrorBoxAndEndsWithMinusOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            SetMessageBoxHook([](const std::string& text, int, const std::string& caption) {
-                std::fprintf(stderr, "box [%s] %s\n", caption == "错误" ? "error-title" : caption.c_str(), text.c_str());
-                return 1;
-            });
-            RegisterExitRoutine(ExitRoutineThatMustNotRun);
-            FatalRuntimeError("broken");
-        },
-        testing::ExitedWithCode(255), "box \\[error-title\\] broken");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetMessageBoxHook([](const std::string& text, int, const std::string& caption) {
+          std::fprintf(stderr, "box [%s] %s\n", caption == "错误" ? "error-title" : caption.c_str(), text.c_str());
+          return 1;
+        });
+        RegisterExitRoutine(ExitRoutineThatMustNotRun);
+        FatalRuntimeError("broken");
+      },
+      testing::ExitedWithCode(255), "box \\[error-title\\] broken");
 }
 
 TEST(WindowLifecycleTest, ExecutableDirectoryHoldsTheProgram) {
-    const std::string dir = ExecutableDirectory();
-    ASSERT_FALSE(dir.empty());
-    EXPECT_NE(dir.back(), '/');
-    EXPECT_EQ(access((dir + "/" + program_invocation_short_name).c_str(), X_OK), 0);
+  const std::string dir = ExecutableDirectory();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_NE(dir.back(), '/');
+  EXPECT_EQ(access((dir + "/" + program_invocation_short_name).c_str(), X_OK), 0);
 }
 
 TEST(WindowLifecycleTest, WindowPropertiesPlaceTheWindow) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    QWidget* top = WidgetOf(kSelf);
-    WriteControlProperty(kSelf, WindowProperty::AlwaysOnTop, 1);
-    DispatchWaitingMessages();
-    EXPECT_TRUE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(top->isVisible());
-    WriteControlProperty(kSelf, WindowProperty::AlwaysOnTop, 0);
-    WriteControlProperty(kSelf, WindowProperty::WindowState, 1);  // restore and centre
-    DispatchWaitingMessages();
-    EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    const QRect area = top->screen()->availableGeometry();
-    EXPECT_LE((top->geometry().center() - area.center()).manhattanLength(), 2);
-    EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Left).AsInt(), top->x());
-    WriteControlProperty(kSelf, CommonProperty::Visible, 0);
-    DispatchWaitingMessages();
-    EXPECT_FALSE(top->isVisible());
-    WriteControlProperty(kSelf, CommonProperty::Visible, 1);
-    FocusControl(kEdit);
-    DispatchWaitingMessages();
-    EXPECT_TRUE(top->isVisible());
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  QWidget* top = WidgetOf(kSelf);
+  WriteControlProperty(kSelf, WindowProperty::AlwaysOnTop, 1);
+  DispatchWaitingMessages();
+  EXPECT_TRUE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(top->isVisible());
+  WriteControlProperty(kSelf, WindowProperty::AlwaysOnTop, 0);
+  WriteControlProperty(kSelf, WindowProperty::WindowState, 1);  // restore and centre
+  DispatchWaitingMessages();
+  EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  const QRect area = top->screen()->availableGeometry();
+  EXPECT_LE((top->geometry().center() - area.center()).manhattanLength(), 2);
+  EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Left).AsInt(), top->x());
+  WriteControlProperty(kSelf, CommonProperty::Visible, 0);
+  DispatchWaitingMessages();
+  EXPECT_FALSE(top->isVisible());
+  WriteControlProperty(kSelf, CommonProperty::Visible, 1);
+  FocusControl(kEdit);
+  DispatchWaitingMessages();
+  EXPECT_TRUE(top->isVisible());
 }

@@ -13,155 +13,155 @@
 using namespace window_test;
 
 TEST(PropertyValueTest, ConvertsBetweenForms) {
-    struct Case {
-        PropertyValue value;
-        std::int32_t asInt;
-        double asDouble;
-        std::string asText;
-    };
-    const Case cases[] = {
-        {PropertyValue(42), 42, 42.0, "42"},
-        {PropertyValue(-7), -7, -7.0, "-7"},
-        {PropertyValue(2.9), 2, 2.9, "2.9"},
-        {PropertyValue(-2.9), -2, -2.9, "-2.9"},
-        {PropertyValue("52"), 52, 52.0, "52"},
-        {PropertyValue("  17.5分钟"), 17, 17.5, "  17.5分钟"},
-        {PropertyValue("abc"), 0, 0.0, "abc"},
-        {PropertyValue(""), 0, 0.0, ""},
-        {PropertyValue(true), 1, 1.0, "1"},
-        {PropertyValue(0xE09923u), 0xE09923, 0xE09923, "14719267"},
-        {PropertyValue(Bytes{0x34, 0x12, 0, 0}), 0x1234, 0x1234, std::string("\x34\x12\0\0", 4)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.asText);
-        EXPECT_EQ(c.value.AsInt(), c.asInt);
-        EXPECT_DOUBLE_EQ(c.value.AsDouble(), c.asDouble);
-        EXPECT_EQ(c.value.AsText(), c.asText);
-    }
-    EXPECT_EQ(PropertyValue("中").AsBytes(), (Bytes{0xD6, 0xD0}));
-    EXPECT_EQ(PropertyValue(0x01020304).AsBytes(), (Bytes{4, 3, 2, 1}));
+  struct Case {
+    PropertyValue value;
+    std::int32_t asInt;
+    double asDouble;
+    std::string asText;
+  };
+  const Case cases[] = {
+      {PropertyValue(42), 42, 42.0, "42"},
+      {PropertyValue(-7), -7, -7.0, "-7"},
+      {PropertyValue(2.9), 2, 2.9, "2.9"},
+      {PropertyValue(-2.9), -2, -2.9, "-2.9"},
+      {PropertyValue("52"), 52, 52.0, "52"},
+      {PropertyValue("  17.5分钟"), 17, 17.5, "  17.5分钟"},
+      {PropertyValue("abc"), 0, 0.0, "abc"},
+      {PropertyValue(""), 0, 0.0, ""},
+      {PropertyValue(true), 1, 1.0, "1"},
+      {PropertyValue(0xE09923u), 0xE09923, 0xE09923, "14719267"},
+      {PropertyValue(Bytes{0x34, 0x12, 0, 0}), 0x1234, 0x1234, std::string("\x34\x12\0\0", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asText);
+    EXPECT_EQ(c.value.AsInt(), c.asInt);
+    EXPECT_DOUBLE_EQ(c.value.AsDouble(), c.asDouble);
+    EXPECT_EQ(c.value.AsText(), c.asText);
+  }
+  EXPECT_EQ(PropertyValue("中").AsBytes(), (Bytes{0xD6, 0xD0}));
+  EXPECT_EQ(PropertyValue(0x01020304).AsBytes(), (Bytes{4, 3, 2, 1}));
 }
 
 TEST(WindowPropertiesTest, DesignValuesLoad) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    EXPECT_EQ(ReadControlProperty(kButton, ButtonEx::Caption).AsText(), "甲");
-    EXPECT_EQ(ReadControlProperty(kSuper, SuperbuttonEx::Caption).AsText(), "开始\r\n工作");
-    EXPECT_EQ(ReadControlProperty(kEdit, EditboxEx::Text).AsText(), "52");
-    EXPECT_EQ(ReadControlProperty(kProgress, ProgressbarEx::Maximum).AsInt(), 100);
-    EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Height).AsInt(), 300);
-    EXPECT_EQ(ReadControlProperty(kButton, ButtonEx::ElementVisible).AsInt(), 1);
-    EXPECT_EQ(ReadControlProperty(kButton, 99).AsInt(), 0);  // a number the kind never had
-    EXPECT_EQ(ControlNameOf(kCheck), "选择框EX乙");
-    EXPECT_EQ(ControlKindOf(kCheck), "ChoiceboxEx");
-    EXPECT_EQ(ControlByName(kWindow, "编辑框EX丙"), kEdit.control);
-    std::vector<FoundControl> found = FindControls(kWindow);
-    ASSERT_EQ(found.size(), 11u);
-    EXPECT_EQ(found[0].name, "按钮EX甲");
-    EXPECT_EQ(found[3].kind, "ComboboxEx");
-    EXPECT_EQ(found[10].ref, kSkin);
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  EXPECT_EQ(ReadControlProperty(kButton, ButtonEx::Caption).AsText(), "甲");
+  EXPECT_EQ(ReadControlProperty(kSuper, SuperbuttonEx::Caption).AsText(), "开始\r\n工作");
+  EXPECT_EQ(ReadControlProperty(kEdit, EditboxEx::Text).AsText(), "52");
+  EXPECT_EQ(ReadControlProperty(kProgress, ProgressbarEx::Maximum).AsInt(), 100);
+  EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Height).AsInt(), 300);
+  EXPECT_EQ(ReadControlProperty(kButton, ButtonEx::ElementVisible).AsInt(), 1);
+  EXPECT_EQ(ReadControlProperty(kButton, 99).AsInt(), 0);  // a number the kind never had
+  EXPECT_EQ(ControlNameOf(kCheck), "选择框EX乙");
+  EXPECT_EQ(ControlKindOf(kCheck), "ChoiceboxEx");
+  EXPECT_EQ(ControlByName(kWindow, "编辑框EX丙"), kEdit.control);
+  std::vector<FoundControl> found = FindControls(kWindow);
+  ASSERT_EQ(found.size(), 11u);
+  EXPECT_EQ(found[0].name, "按钮EX甲");
+  EXPECT_EQ(found[3].kind, "ComboboxEx");
+  EXPECT_EQ(found[10].ref, kSkin);
 }
 
 TEST(WindowPropertiesTest, BadDescriptionsAreRefusedWithTheLine) {
-    struct Case {
-        const char* text;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"control 1 a ButtonEx", "line 1: control before any window"},
-        {"window 950 w\ncontrol 1 a NoSuchKind", "line 2: unknown kind NoSuchKind"},
-        {"window 950 w\ncontrol 1 a ButtonEx p8=\"open", "line 2: unterminated text"},
-        {"window 950 w\ncontrol 1 a ButtonEx p15=@missing.png", "line 2: no resource missing.png"},
-        {"window 950 w\ncontrol 1 a ButtonEx parent=7", "line 0: control 1 has no parent 7"},
-        {"window 950 w\ncontrol 1 a ButtonEx\ncontrol 1 b ButtonEx", "line 3: control id used twice"},
-    };
-    EnsureUiApplication();
-    InstallExui();
-    for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(LoadWindowDescriptions(c.text, &error)) << c.text;
-        EXPECT_EQ(error, c.error);
-    }
-    EXPECT_FALSE(InstantiateWindow(950));  // nothing of a refused text was added
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"control 1 a ButtonEx", "line 1: control before any window"},
+      {"window 950 w\ncontrol 1 a NoSuchKind", "line 2: unknown kind NoSuchKind"},
+      {"window 950 w\ncontrol 1 a ButtonEx p8=\"open", "line 2: unterminated text"},
+      {"window 950 w\ncontrol 1 a ButtonEx p15=@missing.png", "line 2: no resource missing.png"},
+      {"window 950 w\ncontrol 1 a ButtonEx parent=7", "line 0: control 1 has no parent 7"},
+      {"window 950 w\ncontrol 1 a ButtonEx\ncontrol 1 b ButtonEx", "line 3: control id used twice"},
+  };
+  EnsureUiApplication();
+  InstallExui();
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadWindowDescriptions(c.text, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_FALSE(InstantiateWindow(950));  // nothing of a refused text was added
 }
 
 TEST(WindowPropertiesTest, WriteFromWorkerReadsBackAtOnceAndReachesTheWidget) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    exui_jiaruxiangmu_ComboboxEx(kCombo, "淡蓝色系");
-    exui_jiaruxiangmu_ComboboxEx(kCombo, "艳紫色系");
-    struct Case {
-        ControlRef control;
-        std::int32_t number;
-        PropertyValue value;
-        QString shown;  // what the widget shows afterwards
-    };
-    const Case cases[] = {
-        {kButton, ButtonEx::Caption, "马上缩到托盘 >>", QStringLiteral("马上缩到托盘 >>")},
-        {kSuper, SuperbuttonEx::Caption, "当前处于工作状态\r\n1分钟", QStringLiteral("当前处于工作状态\n1分钟")},
-        {kEdit, EditboxEx::Text, "45", QStringLiteral("45")},
-        {kTip, EditboxEx::Text, "第一行\r\n第二行", QStringLiteral("第一行\n第二行")},
-        {kCombo, ComboboxEx::CurrentItem, 2, QStringLiteral("艳紫色系")},
-        {kProgress, ProgressbarEx::Value, 25, QStringLiteral("0.250")},
-        {kLabel, LabelEx::Caption, "休息时间", QStringLiteral("休息时间")},
-        {kCheck, ChoiceboxEx::CheckState, 1, QStringLiteral("[x] 乙")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown.toStdString());
-        PropertyValue readInWorker;
-        std::thread worker([&] {
-            WriteControlProperty(c.control, c.number, c.value);
-            readInWorker = ReadControlProperty(c.control, c.number);
-        });
-        worker.join();
-        EXPECT_EQ(readInWorker, c.value);
-        EXPECT_EQ(ReadControlProperty(c.control, c.number), c.value);
-        DispatchWaitingMessages();
-        EXPECT_EQ(ViewOf(c.control)->DisplayedText(), c.shown);
-    }
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  exui_jiaruxiangmu_ComboboxEx(kCombo, "淡蓝色系");
+  exui_jiaruxiangmu_ComboboxEx(kCombo, "艳紫色系");
+  struct Case {
+    ControlRef control;
+    std::int32_t number;
+    PropertyValue value;
+    QString shown;  // what the widget shows afterwards
+  };
+  const Case cases[] = {
+      {kButton, ButtonEx::Caption, "马上缩到托盘 >>", QStringLiteral("马上缩到托盘 >>")},
+      {kSuper, SuperbuttonEx::Caption, "当前处于工作状态\r\n1分钟", QStringLiteral("当前处于工作状态\n1分钟")},
+      {kEdit, EditboxEx::Text, "45", QStringLiteral("45")},
+      {kTip, EditboxEx::Text, "第一行\r\n第二行", QStringLiteral("第一行\n第二行")},
+      {kCombo, ComboboxEx::CurrentItem, 2, QStringLiteral("艳紫色系")},
+      {kProgress, ProgressbarEx::Value, 25, QStringLiteral("0.250")},
+      {kLabel, LabelEx::Caption, "休息时间", QStringLiteral("休息时间")},
+      {kCheck, ChoiceboxEx::CheckState, 1, QStringLiteral("[x] 乙")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    PropertyValue readInWorker;
+    std::thread worker([&] {
+      WriteControlProperty(c.control, c.number, c.value);
+      readInWorker = ReadControlProperty(c.control, c.number);
+    });
+    worker.join();
+    EXPECT_EQ(readInWorker, c.value);
+    EXPECT_EQ(ReadControlProperty(c.control, c.number), c.value);
+    DispatchWaitingMessages();
+    EXPECT_EQ(ViewOf(c.control)->DisplayedText(), c.shown);
+  }
 }
 
 TEST(WindowPropertiesTest, VisibilityAndDisabledFollowTheRecord) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    WriteControlProperty(kButton, ButtonEx::ElementVisible, 0);
-    WriteControlProperty(kSuper, CommonProperty::Visible, 0);
-    WriteControlProperty(kPanel, MinutesboxEx::ElementVisible, 0);
-    WriteControlProperty(kCheck, CommonProperty::Disabled, 1);
-    WriteControlProperty(kSelf, CommonProperty::Height, 250);
-    DispatchWaitingMessages();
-    EXPECT_FALSE(ViewOf(kButton)->isVisible());
-    EXPECT_FALSE(ViewOf(kSuper)->isVisible());
-    EXPECT_FALSE(ViewOf(kCombo)->isVisible());  // inside the hidden panel
-    EXPECT_TRUE(ViewOf(kLabel)->isVisible());
-    EXPECT_FALSE(ViewOf(kCheck)->isEnabled());
-    EXPECT_EQ(WidgetOf(kSelf)->height(), 250);
-    EXPECT_EQ(ViewOf(kSkin)->geometry(), WidgetOf(kSelf)->rect());  // the skin covers the window
-    WriteControlProperty(kPanel, MinutesboxEx::ElementVisible, 1);
-    WriteControlProperty(kSelf, CommonProperty::Visible, 0);
-    DispatchWaitingMessages();
-    EXPECT_TRUE(ViewOf(kCombo)->isVisibleTo(WidgetOf(kSelf)));
-    EXPECT_FALSE(WidgetOf(kSelf)->isVisible());
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  WriteControlProperty(kButton, ButtonEx::ElementVisible, 0);
+  WriteControlProperty(kSuper, CommonProperty::Visible, 0);
+  WriteControlProperty(kPanel, MinutesboxEx::ElementVisible, 0);
+  WriteControlProperty(kCheck, CommonProperty::Disabled, 1);
+  WriteControlProperty(kSelf, CommonProperty::Height, 250);
+  DispatchWaitingMessages();
+  EXPECT_FALSE(ViewOf(kButton)->isVisible());
+  EXPECT_FALSE(ViewOf(kSuper)->isVisible());
+  EXPECT_FALSE(ViewOf(kCombo)->isVisible());  // inside the hidden panel
+  EXPECT_TRUE(ViewOf(kLabel)->isVisible());
+  EXPECT_FALSE(ViewOf(kCheck)->isEnabled());
+  EXPECT_EQ(WidgetOf(kSelf)->height(), 250);
+  EXPECT_EQ(ViewOf(kSkin)->geometry(), WidgetOf(kSelf)->rect());  // the skin covers the window
+  WriteControlProperty(kPanel, MinutesboxEx::ElementVisible, 1);
+  WriteControlProperty(kSelf, CommonProperty::Visible, 0);
+  DispatchWaitingMessages();
+  EXPECT_TRUE(ViewOf(kCombo)->isVisibleTo(WidgetOf(kSelf)));
+  EXPECT_FALSE(WidgetOf(kSelf)->isVisible());
 }
 
 TEST(WindowPropertiesTest, WritesRaiseNoEvent) {
-    TestWindow window;
-    ASSERT_TRUE(window.loaded) << window.loadError;
-    Log().clear();
-    exui_jiaruxiangmu_ComboboxEx(kCombo, "a");
-    std::thread worker([] {
-        for (ControlRef c : {kButton, kCheck, kEdit, kCombo, kSwitch, kTip, kSuper})
-            for (std::int32_t number = 0; number <= 20; ++number)
-                if (number != CommonProperty::Visible && number != CommonProperty::Disabled &&
-                    number != ButtonEx::ElementVisible && number != ChoiceboxEx::ElementVisible &&
-                    number != SuperbuttonEx::ElementVisible)
-                    WriteControlProperty(c, number, number == 8 ? PropertyValue(1) : PropertyValue("x"));
-        exui_charuwenben_EditboxEx(kEdit, -1, "1");
-        exui_zhixuanzhongxinxi_EditboxEx(kEdit, 0, 1);
-    });
-    worker.join();
-    WriteControlProperty(kCheck, ChoiceboxEx::CheckState, 1);
-    WriteControlProperty(kEdit, EditboxEx::Text, "99");
-    DispatchWaitingMessages();
-    EXPECT_TRUE(Log().empty()) << Log().front();
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  Log().clear();
+  exui_jiaruxiangmu_ComboboxEx(kCombo, "a");
+  std::thread worker([] {
+    for (ControlRef c : {kButton, kCheck, kEdit, kCombo, kSwitch, kTip, kSuper})
+      for (std::int32_t number = 0; number <= 20; ++number)
+        if (number != CommonProperty::Visible && number != CommonProperty::Disabled &&
+            number != ButtonEx::ElementVisible && number != ChoiceboxEx::ElementVisible &&
+            number != SuperbuttonEx::ElementVisible)
+          WriteControlProperty(c, number, number == 8 ? PropertyValue(1) : PropertyValue("x"));
+    exui_charuwenben_EditboxEx(kEdit, -1, "1");
+    exui_zhixuanzhongxinxi_EditboxEx(kEdit, 0, 1);
+  });
+  worker.join();
+  WriteControlProperty(kCheck, ChoiceboxEx::CheckState, 1);
+  WriteControlProperty(kEdit, EditboxEx::Text, "99");
+  DispatchWaitingMessages();
+  EXPECT_TRUE(Log().empty()) << Log().front();
 }

@@ -11,13 +11,13 @@ namespace {
 constexpr std::int32_t kDesignHeight = 117;
 
 bool Offered() {
-    return ReadControlProperty(选择框EX不再提示, ChoiceboxEx::ElementVisible).AsBool() ||
-           ReadControlProperty(按钮EX进入使用, ButtonEx::ElementVisible).AsBool();
+  return ReadControlProperty(选择框EX不再提示, ChoiceboxEx::ElementVisible).AsBool() ||
+         ReadControlProperty(按钮EX进入使用, ButtonEx::ElementVisible).AsBool();
 }
 
 void Offer(bool visible) {
-    WriteControlProperty(选择框EX不再提示, ChoiceboxEx::ElementVisible, visible);
-    WriteControlProperty(按钮EX进入使用, ButtonEx::ElementVisible, visible);
+  WriteControlProperty(选择框EX不再提示, ChoiceboxEx::ElementVisible, visible);
+  WriteControlProperty(按钮EX进入使用, ButtonEx::ElementVisible, visible);
 }
 
 // Whether the grow timer is armed; probing disarms it.
@@ -25,76 +25,80 @@ bool GrowTimerWasArmed() { return KillTimer(NativeHandleOf(MainWindow), TimerIdO
 
 // Arms the grow timer so that it never fires by itself: the test ticks it.
 void ArmGrowTimerForHandTicks() {
-    SetTimer(NativeHandleOf(MainWindow), TimerIdOfName("pkjm"), 3'600'000, GrowTimerProc);
+  SetTimer(NativeHandleOf(MainWindow), TimerIdOfName("pkjm"), 3'600'000, GrowTimerProc);
 }
 
 void Tick() { GrowTimerProc(NativeHandleOf(MainWindow), WM_TIMER, TimerIdOfName("pkjm"), 0); }
 
 // The ready tip that entering ready for work types, whole.
 bool ReadyTipTyped() {
-    return WaitUntil([] {
+  return WaitUntil(
+      [] {
         return typewriterBusy.load() == 0 &&
                ReadControlProperty(编辑框EX滚动提示, EditboxEx::Text).AsText() == ReadyTipText("52", "17") + " ";
-    }, WhileWaiting::Dispatch);
+      },
+      WhileWaiting::Dispatch);
 }
 
 // The main window loaded from its description with no handler bound, so each
 // routine is driven by the test itself.
 class Intro : public SettingsFixture {
-protected:
-    void SetUp() override {
-        SettingsFixture::SetUp();
-        SetEventHandlerTable({});
-        ASSERT_TRUE(InstantiateWindow(MainWindow));
-    }
+ protected:
+  void SetUp() override {
+    SettingsFixture::SetUp();
+    SetEventHandlerTable({});
+    ASSERT_TRUE(InstantiateWindow(MainWindow));
+  }
 
-    bool EntrySoundsPlayed(std::size_t count) {
-        return WaitUntil([&] {
-            const std::vector<Bytes> wavs = Wavs();
-            if (wavs.size() != count) return false;
-            for (const Bytes& wav : wavs)
-                if (wav != BuiltInData("EntrySound.wav")) return false;
-            return true;
-        }, WhileWaiting::Dispatch);
-    }
+  bool EntrySoundsPlayed(std::size_t count) {
+    return WaitUntil(
+        [&] {
+          const std::vector<Bytes> wavs = Wavs();
+          if (wavs.size() != count) return false;
+          for (const Bytes& wav : wavs)
+            if (wav != BuiltInData("EntrySound.wav")) return false;
+          return true;
+        },
+        WhileWaiting::Dispatch);
+  }
 };
 
 TEST_F(Intro, TheTextHasItsTwoParagraphsAndIndent) {
-    EXPECT_EQ(kIntroductionText.size(), 156u);
-    EXPECT_EQ(CountChars(kIntroductionText), 91);
-    const std::string tail = "\r\n\r\n          ----本助手专注于此，臻于简单";
-    ASSERT_GE(kIntroductionText.size(), tail.size());
-    EXPECT_EQ(kIntroductionText.substr(kIntroductionText.size() - tail.size()), tail);
-    EXPECT_EQ(kIntroductionText.rfind("员工效率监测公司DeskTime", 0), 0u);
+  EXPECT_EQ(kIntroductionText.size(), 156u);
+  EXPECT_EQ(CountChars(kIntroductionText), 91);
+  const std::string tail = "\r\n\r\n          ----本助手专注于此，臻于简单";
+  ASSERT_GE(kIntroductionText.size(), tail.size());
+  EXPECT_EQ(kIntroductionText.substr(kIntroductionText.size() - tail.size()), tail);
+  EXPECT_EQ(kIntroductionText.rfind("员工效率监测公司DeskTime", 0), 0u);
 }
 
 TEST_F(Intro, TheOfferComesHalfASecondAfterTheWholeTextIsTyped) {
-    struct Seen {
-        bool typedWhole;
-        bool offered;
-    };
-    std::vector<Seen> seen;
-    WatchUiPauses([&](std::int32_t) {
-        seen.push_back({Text(编辑框EX滚动提示, EditboxEx::Text) == kIntroductionText + " ", Offered()});
-    });
-    ShowIntro();
-    WatchUiPauses({});
-    // 91 characters of 100 ms, then 500 ms, all in 10 ms pauses.
-    ASSERT_EQ(seen.size(), 960u);
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].typedWhole, i >= 910) << "pause " << i;
-        EXPECT_FALSE(seen[i].offered) << "pause " << i;
-    }
-    EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::ElementVisible), 1);
-    EXPECT_EQ(Int(按钮EX进入使用, ButtonEx::ElementVisible), 1);
-    EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::CheckState), 0);
+  struct Seen {
+    bool typedWhole;
+    bool offered;
+  };
+  std::vector<Seen> seen;
+  WatchUiPauses([&](std::int32_t) {
+    seen.push_back({Text(编辑框EX滚动提示, EditboxEx::Text) == kIntroductionText + " ", Offered()});
+  });
+  ShowIntro();
+  WatchUiPauses({});
+  // 91 characters of 100 ms, then 500 ms, all in 10 ms pauses.
+  ASSERT_EQ(seen.size(), 960u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].typedWhole, i >= 910) << "pause " << i;
+    EXPECT_FALSE(seen[i].offered) << "pause " << i;
+  }
+  EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::ElementVisible), 1);
+  EXPECT_EQ(Int(按钮EX进入使用, ButtonEx::ElementVisible), 1);
+  EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::CheckState), 0);
 }
 
 struct CutShort {
-    const char* name;
-    std::int32_t atMs;    // UI pause time at which it happens
-    bool close;           // the window is asked to close; else a newer text cancels this one
-    bool typedWhole;      // the text was whole before it happened
+  const char* name;
+  std::int32_t atMs;  // UI pause time at which it happens
+  bool close;         // the window is asked to close; else a newer text cancels this one
+  bool typedWhole;    // the text was whole before it happened
 };
 
 // Cases show by name in test listings.
@@ -103,21 +107,23 @@ void PrintTo(const CutShort& c, std::ostream* os) { *os << c.name; }
 class IntroCutShort : public Intro, public ::testing::WithParamInterface<CutShort> {};
 
 TEST_P(IntroCutShort, LeavesTheOfferHidden) {
-    const CutShort& c = GetParam();
-    std::int32_t elapsed = 0;
-    WatchUiPauses([&](std::int32_t ms) {
-        elapsed += ms;
-        if (elapsed != c.atMs) return;
-        if (c.close) closingFlag = 1;
-        else typewriterActive = 0;
-    });
-    ShowIntro();
-    WatchUiPauses({});
-    EXPECT_FALSE(Offered());
-    EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text) == kIntroductionText + " ", c.typedWhole);
-    // Nothing shows it later either.
-    DispatchWaitingMessages();
-    EXPECT_FALSE(Offered());
+  const CutShort& c = GetParam();
+  std::int32_t elapsed = 0;
+  WatchUiPauses([&](std::int32_t ms) {
+    elapsed += ms;
+    if (elapsed != c.atMs) return;
+    if (c.close)
+      closingFlag = 1;
+    else
+      typewriterActive = 0;
+  });
+  ShowIntro();
+  WatchUiPauses({});
+  EXPECT_FALSE(Offered());
+  EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text) == kIntroductionText + " ", c.typedWhole);
+  // Nothing shows it later either.
+  DispatchWaitingMessages();
+  EXPECT_FALSE(Offered());
 }
 
 INSTANTIATE_TEST_SUITE_P(WhileTypingOrWaiting, IntroCutShort,
@@ -127,94 +133,94 @@ INSTANTIATE_TEST_SUITE_P(WhileTypingOrWaiting, IntroCutShort,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Intro, NothingIsTypedOrOfferedWhenTheWindowIsAlreadyClosing) {
-    WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, "x");
-    closingFlag = 1;
-    ShowIntro();
-    EXPECT_EQ(UiPausedMs(), 0);
-    EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), "x");
-    EXPECT_FALSE(Offered());
+  WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, "x");
+  closingFlag = 1;
+  ShowIntro();
+  EXPECT_EQ(UiPausedMs(), 0);
+  EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), "x");
+  EXPECT_FALSE(Offered());
 }
 
 TEST_F(Intro, EnteringStartsTheGrowHidesTheOfferAndPlaysTheEntrySound) {
-    Offer(true);
-    OnEnterButtonClick();
-    EXPECT_TRUE(GrowTimerWasArmed());
-    EXPECT_TRUE(EntrySoundsPlayed(1));
-    EXPECT_TRUE(WaitUntil([] { return !Offered(); }, WhileWaiting::Dispatch));
+  Offer(true);
+  OnEnterButtonClick();
+  EXPECT_TRUE(GrowTimerWasArmed());
+  EXPECT_TRUE(EntrySoundsPlayed(1));
+  EXPECT_TRUE(WaitUntil([] { return !Offered(); }, WhileWaiting::Dispatch));
 }
 
 TEST_F(Intro, ASecondClickReplacesTheTimerAndPlaysTheSoundAgain) {
-    Offer(true);
-    OnEnterButtonClick();
-    OnEnterButtonClick();
-    EXPECT_TRUE(GrowTimerWasArmed());
-    EXPECT_FALSE(GrowTimerWasArmed());
-    EXPECT_TRUE(EntrySoundsPlayed(2));
+  Offer(true);
+  OnEnterButtonClick();
+  OnEnterButtonClick();
+  EXPECT_TRUE(GrowTimerWasArmed());
+  EXPECT_FALSE(GrowTimerWasArmed());
+  EXPECT_TRUE(EntrySoundsPlayed(2));
 }
 
 TEST_F(Intro, TheWindowGrowsTo507In39StepsAndEndsReadyForWork) {
-    ASSERT_EQ(Int(MainWindowSelf, CommonProperty::Height), kDesignHeight);
-    const std::int32_t startTop = Int(MainWindowSelf, CommonProperty::Top);
-    WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, Bytes{});
-    ArmGrowTimerForHandTicks();
-    for (int step = 1; step <= 39; ++step) {
-        Tick();
-        EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), kDesignHeight + 10 * step);
-        EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 5 * step);
-    }
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 507);
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 195);
-    EXPECT_TRUE(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes().empty());
-    // The 40th tick ends the grow: the timer stops, the cycle stands ready, no ringtone.
+  ASSERT_EQ(Int(MainWindowSelf, CommonProperty::Height), kDesignHeight);
+  const std::int32_t startTop = Int(MainWindowSelf, CommonProperty::Top);
+  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, Bytes{});
+  ArmGrowTimerForHandTicks();
+  for (int step = 1; step <= 39; ++step) {
     Tick();
-    EXPECT_FALSE(GrowTimerWasArmed());
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 507);
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 195);
-    EXPECT_EQ(currentCycleState, CycleState::ReadyForWork);
-    EXPECT_EQ(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes(),
-              BuiltInData("ReadyForWorkPicture.png"));
-    EXPECT_EQ(Text(超级按钮EX运行, SuperbuttonEx::Caption), "开始工作");
-    EXPECT_TRUE(ReadyTipTyped());
-    EXPECT_EQ(Mp3s(), 0);
+    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), kDesignHeight + 10 * step);
+    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 5 * step);
+  }
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 507);
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 195);
+  EXPECT_TRUE(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes().empty());
+  // The 40th tick ends the grow: the timer stops, the cycle stands ready, no ringtone.
+  Tick();
+  EXPECT_FALSE(GrowTimerWasArmed());
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 507);
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop - 195);
+  EXPECT_EQ(currentCycleState, CycleState::ReadyForWork);
+  EXPECT_EQ(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes(),
+            BuiltInData("ReadyForWorkPicture.png"));
+  EXPECT_EQ(Text(超级按钮EX运行, SuperbuttonEx::Caption), "开始工作");
+  EXPECT_TRUE(ReadyTipTyped());
+  EXPECT_EQ(Mp3s(), 0);
 }
 
 TEST_F(Intro, AWindowAlreadyFullHeightEndsTheGrowAtTheFirstTick) {
-    const std::int32_t startTop = Int(MainWindowSelf, CommonProperty::Top);
-    WriteControlProperty(MainWindowSelf, CommonProperty::Height, 500);
-    WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, Bytes{});
-    ArmGrowTimerForHandTicks();
-    Tick();
-    EXPECT_FALSE(GrowTimerWasArmed());
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 500);
-    EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop);
-    EXPECT_EQ(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes(),
-              BuiltInData("ReadyForWorkPicture.png"));
-    EXPECT_TRUE(ReadyTipTyped());
-    EXPECT_EQ(Mp3s(), 0);
+  const std::int32_t startTop = Int(MainWindowSelf, CommonProperty::Top);
+  WriteControlProperty(MainWindowSelf, CommonProperty::Height, 500);
+  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, Bytes{});
+  ArmGrowTimerForHandTicks();
+  Tick();
+  EXPECT_FALSE(GrowTimerWasArmed());
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Height), 500);
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), startTop);
+  EXPECT_EQ(ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Picture).AsBytes(),
+            BuiltInData("ReadyForWorkPicture.png"));
+  EXPECT_TRUE(ReadyTipTyped());
+  EXPECT_EQ(Mp3s(), 0);
 }
 
 // The program's own start, by the stored 软件主旨不再提示.
 using IntroAtStart = SettingsFixture;
 
 TEST_F(IntroAtStart, SkippedItGrowsAtOnceAndPlaysTheEntrySound) {
-    StartWindow("[基本设置]\r\n软件主旨不再提示=真");
-    EXPECT_TRUE(GrowTimerWasArmed());
-    EXPECT_TRUE(WaitUntil([this] { return Wavs().size() == 1; }, WhileWaiting::Dispatch));
-    EXPECT_EQ(Wavs().at(0), BuiltInData("EntrySound.wav"));
-    EXPECT_FALSE(Offered());
-    EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), "");
-    EXPECT_EQ(UiPausedMs(), 0);
+  StartWindow("[基本设置]\r\n软件主旨不再提示=真");
+  EXPECT_TRUE(GrowTimerWasArmed());
+  EXPECT_TRUE(WaitUntil([this] { return Wavs().size() == 1; }, WhileWaiting::Dispatch));
+  EXPECT_EQ(Wavs().at(0), BuiltInData("EntrySound.wav"));
+  EXPECT_FALSE(Offered());
+  EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), "");
+  EXPECT_EQ(UiPausedMs(), 0);
 }
 
 TEST_F(IntroAtStart, OtherwiseTheIntroductionIsTypedAndOffered) {
-    for (const char* stored : {"", "[基本设置]\r\n软件主旨不再提示=假", "[基本设置]\r\n软件主旨不再提示=1"}) {
-        Start(std::string(stored));
-        EXPECT_FALSE(GrowTimerWasArmed()) << stored;
-        EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), kIntroductionText + " ");
-        EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::CheckState), 0);
-        EXPECT_TRUE(Wavs().empty());
-        Stop();
-    }
+  for (const char* stored : {"", "[基本设置]\r\n软件主旨不再提示=假", "[基本设置]\r\n软件主旨不再提示=1"}) {
+    Start(std::string(stored));
+    EXPECT_FALSE(GrowTimerWasArmed()) << stored;
+    EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), kIntroductionText + " ");
+    EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::CheckState), 0);
+    EXPECT_TRUE(Wavs().empty());
+    Stop();
+  }
 }
 
 }  // namespace

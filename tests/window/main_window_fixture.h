@@ -15,21 +15,21 @@
 #include "window/main_window_controls.h"
 
 inline void LoadMainWindowForTest() {
-    static const bool prepared = [] {
-        EnsureUiApplication();
-        InstallExui();
-        SetResourceSource(BuiltInData, BuiltInDataNames);
-        return true;
-    }();
-    (void)prepared;
-    SetEventHandlerTable({});
-    const Bytes& description = BuiltInData("MainWindow.window");
-    std::string error;
-    ASSERT_TRUE(LoadWindowDescriptions(std::string(description.begin(), description.end()), &error)) << error;
-    ASSERT_TRUE(InstantiateWindow(MainWindow));
+  static const bool prepared = [] {
+    EnsureUiApplication();
+    InstallExui();
+    SetResourceSource(BuiltInData, BuiltInDataNames);
+    return true;
+  }();
+  (void)prepared;
+  SetEventHandlerTable({});
+  const Bytes& description = BuiltInData("MainWindow.window");
+  std::string error;
+  ASSERT_TRUE(LoadWindowDescriptions(std::string(description.begin(), description.end()), &error)) << error;
+  ASSERT_TRUE(InstantiateWindow(MainWindow));
 }
 
 inline void UnloadMainWindowForTest() {
-    if (IsWindowLoaded(MainWindow)) UnloadWindow(MainWindow);
-    WaitUntil([] { return !IsWindowLoaded(MainWindow); }, WhileWaiting::Dispatch);
+  if (IsWindowLoaded(MainWindow)) UnloadWindow(MainWindow);
+  WaitUntil([] { return !IsWindowLoaded(MainWindow); }, WhileWaiting::Dispatch);
 }

@@ -27,67 +27,67 @@ std::string EncodedInfoPage() { return "http%3A%2F%2F" + Host(MakerSiteHost) + "
 std::string EncodedShareText() { return kShareTextHead + ("http%3A%2F%2F" + Host(MakerSiteHost) + "%2F"); }
 
 bool IsHostName(const std::string& host) {
-    if (host.empty()) return false;
-    for (unsigned char c : host)
-        if (!std::isalnum(c) && c != '.' && c != '-') return false;
-    return true;
+  if (host.empty()) return false;
+  for (unsigned char c : host)
+    if (!std::isalnum(c) && c != '.' && c != '-') return false;
+  return true;
 }
 
 TEST(ShareConstants, AreWellFormed) {
-    for (const char* host : {MakerSiteHost, QzoneShareHost, SinaWeiboShareHost, TencentWeiboShareHost,
-                             DoubanShareHost, SinaWeiboReferrerHost})
-        EXPECT_TRUE(IsHostName(host)) << host;
-    ASSERT_EQ(std::strlen(SinaWeiboAppKey), 10u);
-    for (const char* c = SinaWeiboAppKey; *c; ++c) EXPECT_TRUE(*c >= '0' && *c <= '9') << SinaWeiboAppKey;
-    ASSERT_EQ(std::strlen(TencentWeiboAppKey), 32u);
-    for (const char* c = TencentWeiboAppKey; *c; ++c)
-        EXPECT_TRUE((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')) << TencentWeiboAppKey;
+  for (const char* host : {MakerSiteHost, QzoneShareHost, SinaWeiboShareHost, TencentWeiboShareHost, DoubanShareHost,
+                           SinaWeiboReferrerHost})
+    EXPECT_TRUE(IsHostName(host)) << host;
+  ASSERT_EQ(std::strlen(SinaWeiboAppKey), 10u);
+  for (const char* c = SinaWeiboAppKey; *c; ++c) EXPECT_TRUE(*c >= '0' && *c <= '9') << SinaWeiboAppKey;
+  ASSERT_EQ(std::strlen(TencentWeiboAppKey), 32u);
+  for (const char* c = TencentWeiboAppKey; *c; ++c)
+    EXPECT_TRUE((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')) << TencentWeiboAppKey;
 }
 
 TEST(ShareTexts, AreTheInformationPageHomePageAndShareText) {
-    EXPECT_EQ(InfoPageAddress(), "http://" + Host(MakerSiteHost) + "/info.asp?id=182");
-    EXPECT_EQ(HomePageAddress(), "http://" + Host(MakerSiteHost) + "/");
-    EXPECT_EQ(ShareText(), "发现个不错的软件叫《Korvinta》小伙伴们来看看吧！官方网站 http://" + Host(MakerSiteHost) + "/");
+  EXPECT_EQ(InfoPageAddress(), "http://" + Host(MakerSiteHost) + "/info.asp?id=182");
+  EXPECT_EQ(HomePageAddress(), "http://" + Host(MakerSiteHost) + "/");
+  EXPECT_EQ(ShareText(),
+            "发现个不错的软件叫《Korvinta》小伙伴们来看看吧！官方网站 http://" + Host(MakerSiteHost) + "/");
 }
 
 struct ClickCase {
-    const char* button;
-    void (*click)();
-    std::string address;
+  const char* button;
+  void (*click)();
+  std::string address;
 };
 
 class ShareClicks : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetUrlOpener([this](const std::string& address) { opened_.push_back(address); });
-    }
-    void TearDown() override { SetUrlOpener(nullptr); }
-    std::vector<std::string> opened_;
+ protected:
+  void SetUp() override {
+    SetUrlOpener([this](const std::string& address) { opened_.push_back(address); });
+  }
+  void TearDown() override { SetUrlOpener(nullptr); }
+  std::vector<std::string> opened_;
 };
 
 TEST_F(ShareClicks, EachButtonOpensItsAddressOnce) {
-    const ClickCase cases[] = {
-        {"home", OnHomePageButtonClick, "http://" + Host(MakerSiteHost) + "/info.asp?id=182"},
-        {"Qzone", OnQzoneButtonClick,
-         "http://" + Host(QzoneShareHost) + "/cgi-bin/qzshare/cgi_qzshare_onekey?url=" + EncodedInfoPage() +
-             "&title=Korvinta&desc=" + EncodedShareText() + "&summary=&site="},
-        {"Sina Weibo", OnSinaWeiboButtonClick,
-         "http://" + Host(SinaWeiboShareHost) + "/share/share.php?url=" + EncodedInfoPage() +
-             "&title=" + EncodedShareText() + "&appkey=" + SinaWeiboAppKey +
-             "&searchPic=false&sudaref=" + SinaWeiboReferrerHost},
-        {"Tencent Weibo", OnTencentWeiboButtonClick,
-         "http://" + Host(TencentWeiboShareHost) + "/index.php?c=share&a=index&url=" + EncodedInfoPage() +
-             "&title=" + EncodedShareText() + "&appkey=" + TencentWeiboAppKey},
-        {"Douban", OnDoubanButtonClick,
-         "http://" + Host(DoubanShareHost) + "/share/service?href=" + EncodedInfoPage() +
-             "&name=Korvinta&text=" + EncodedShareText()},
-    };
-    for (const ClickCase& c : cases) {
-        opened_.clear();
-        c.click();
-        ASSERT_EQ(opened_.size(), 1u) << c.button;
-        EXPECT_EQ(opened_[0], c.address) << c.button;
-    }
+  const ClickCase cases[] = {
+      {"home", OnHomePageButtonClick, "http://" + Host(MakerSiteHost) + "/info.asp?id=182"},
+      {"Qzone", OnQzoneButtonClick,
+       "http://" + Host(QzoneShareHost) + "/cgi-bin/qzshare/cgi_qzshare_onekey?url=" + EncodedInfoPage() +
+           "&title=Korvinta&desc=" + EncodedShareText() + "&summary=&site="},
+      {"Sina Weibo", OnSinaWeiboButtonClick,
+       "http://" + Host(SinaWeiboShareHost) + "/share/share.php?url=" + EncodedInfoPage() + "&title=" +
+           EncodedShareText() + "&appkey=" + SinaWeiboAppKey + "&searchPic=false&sudaref=" + SinaWeiboReferrerHost},
+      {"Tencent Weibo", OnTencentWeiboButtonClick,
+       "http://" + Host(TencentWeiboShareHost) + "/index.php?c=share&a=index&url=" + EncodedInfoPage() +
+           "&title=" + EncodedShareText() + "&appkey=" + TencentWeiboAppKey},
+      {"Douban", OnDoubanButtonClick,
+       "http://" + Host(DoubanShareHost) + "/share/service?href=" + EncodedInfoPage() +
+           "&name=Korvinta&text=" + EncodedShareText()},
+  };
+  for (const ClickCase& c : cases) {
+    opened_.clear();
+    c.click();
+    ASSERT_EQ(opened_.size(), 1u) << c.button;
+    EXPECT_EQ(opened_[0], c.address) << c.button;
+  }
 }
 
 }  // namespace

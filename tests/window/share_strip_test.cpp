@@ -29,8 +29,8 @@ namespace {
 
 // The share buttons in strip order with their full widths.
 struct Button {
-    ControlRef ref;
-    std::int32_t fullWidth;
+  ControlRef ref;
+  std::int32_t fullWidth;
 };
 const Button kHome{超级按钮EX软件主页, 92};
 const Button kTencent{超级按钮EX腾讯微博, 92};
@@ -41,137 +41,137 @@ const Button kStrip[] = {kHome, kTencent, kSina, kQzone, kDouban};
 
 // One recorded property write, as "control:property=value".
 std::string WriteText(ControlId control, std::int32_t number, const std::string& value) {
-    return std::to_string(control) + ":" + std::to_string(number) + "=" + value;
+  return std::to_string(control) + ":" + std::to_string(number) + "=" + value;
 }
 std::string Width(const Button& b, std::int32_t w) {
-    return WriteText(b.ref.control, CommonProperty::Width, std::to_string(w));
+  return WriteText(b.ref.control, CommonProperty::Width, std::to_string(w));
 }
 std::string Caption(const Button& b, const std::string& text) {
-    return WriteText(b.ref.control, SuperbuttonEx::Caption, text);
+  return WriteText(b.ref.control, SuperbuttonEx::Caption, text);
 }
 
 // What a whole collapse writes: 豆瓣 to 腾讯微博 down to 0, then the home
 // button's caption and its widths down to 32.
 std::vector<std::string> CollapseWrites() {
-    std::vector<std::string> writes;
-    for (const Button& b : {kDouban, kQzone, kSina, kTencent})
-        for (std::int32_t w = b.fullWidth; w >= 0; --w) writes.push_back(Width(b, w));
-    writes.push_back(Caption(kHome, ""));
-    for (std::int32_t w = 92; w >= 32; --w) writes.push_back(Width(kHome, w));
-    return writes;
+  std::vector<std::string> writes;
+  for (const Button& b : {kDouban, kQzone, kSina, kTencent})
+    for (std::int32_t w = b.fullWidth; w >= 0; --w) writes.push_back(Width(b, w));
+  writes.push_back(Caption(kHome, ""));
+  for (std::int32_t w = 92; w >= 32; --w) writes.push_back(Width(kHome, w));
+  return writes;
 }
 
 // What a whole expansion writes: the home button from 33 and its caption, then
 // the others from 1, left to right.
 std::vector<std::string> ExpansionWrites() {
-    std::vector<std::string> writes;
-    for (std::int32_t w = 33; w <= 92; ++w) writes.push_back(Width(kHome, w));
-    writes.push_back(Caption(kHome, "软件主页"));
-    for (const Button& b : {kTencent, kSina, kQzone, kDouban})
-        for (std::int32_t w = 1; w <= b.fullWidth; ++w) writes.push_back(Width(b, w));
-    return writes;
+  std::vector<std::string> writes;
+  for (std::int32_t w = 33; w <= 92; ++w) writes.push_back(Width(kHome, w));
+  writes.push_back(Caption(kHome, "软件主页"));
+  for (const Button& b : {kTencent, kSina, kQzone, kDouban})
+    for (std::int32_t w = 1; w <= b.fullWidth; ++w) writes.push_back(Width(b, w));
+  return writes;
 }
 
 // Records the program's writes to the share buttons, with the number of pauses
 // made before each. Can set closingFlag right after a given width write, and
 // can hold the writing thread inside a given write until the test lets it go.
 struct Recorder {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> writes;
-    std::vector<int> pausesBefore;
-    int widthWrites = 0;
-    int closeAfterWidthWrite = 0;  // 0: never
-    std::size_t holdAtWrite = 0;   // 0: never
-    bool holding = false;
-    bool released = false;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> writes;
+  std::vector<int> pausesBefore;
+  int widthWrites = 0;
+  int closeAfterWidthWrite = 0;  // 0: never
+  std::size_t holdAtWrite = 0;   // 0: never
+  bool holding = false;
+  bool released = false;
 
-    void Add(const ControlRecord& record, std::int32_t number, int pausesSoFar) {
-        std::unique_lock<std::mutex> lock(mutex);
-        writes.push_back(WriteText(record.id, number, record.Text(number)));
-        pausesBefore.push_back(pausesSoFar);
-        if (number == CommonProperty::Width && ++widthWrites == closeAfterWidthWrite) closingFlag = 1;
-        if (writes.size() == holdAtWrite) {
-            holding = true;
-            changed.notify_all();
-            changed.wait(lock, [this] { return released; });
-        }
+  void Add(const ControlRecord& record, std::int32_t number, int pausesSoFar) {
+    std::unique_lock<std::mutex> lock(mutex);
+    writes.push_back(WriteText(record.id, number, record.Text(number)));
+    pausesBefore.push_back(pausesSoFar);
+    if (number == CommonProperty::Width && ++widthWrites == closeAfterWidthWrite) closingFlag = 1;
+    if (writes.size() == holdAtWrite) {
+      holding = true;
+      changed.notify_all();
+      changed.wait(lock, [this] { return released; });
     }
-    std::vector<std::string> Writes() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return writes;
-    }
-    std::vector<int> PausesBefore() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return pausesBefore;
-    }
-    void Clear() {
-        std::lock_guard<std::mutex> lock(mutex);
-        writes.clear();
-        pausesBefore.clear();
-        widthWrites = 0;
-        closeAfterWidthWrite = 0;
-        holdAtWrite = 0;
-        holding = released = false;
-    }
-    void WaitUntilHeld() {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
+  }
+  std::vector<std::string> Writes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return writes;
+  }
+  std::vector<int> PausesBefore() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return pausesBefore;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex);
+    writes.clear();
+    pausesBefore.clear();
+    widthWrites = 0;
+    closeAfterWidthWrite = 0;
+    holdAtWrite = 0;
+    holding = released = false;
+  }
+  void WaitUntilHeld() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
 };
 
 // The runtime's pause, without sleeping: counts the pauses and can hold the
 // pausing thread at a given pause until the test lets it go on.
 struct FakePause {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int calls = 0;
-    int holdAt = 0;  // 0: never hold
-    bool holding = false;
-    bool released = false;
-    std::vector<std::int32_t> durations;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int calls = 0;
+  int holdAt = 0;  // 0: never hold
+  bool holding = false;
+  bool released = false;
+  std::vector<std::int32_t> durations;
 
-    void Pause(std::int32_t milliseconds) {
-        std::unique_lock<std::mutex> lock(mutex);
-        durations.push_back(milliseconds);
-        ++calls;
-        if (calls == holdAt) {
-            holding = true;
-            changed.notify_all();
-            changed.wait(lock, [this] { return released; });
-            holding = false;
-        }
-        changed.notify_all();
+  void Pause(std::int32_t milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex);
+    durations.push_back(milliseconds);
+    ++calls;
+    if (calls == holdAt) {
+      holding = true;
+      changed.notify_all();
+      changed.wait(lock, [this] { return released; });
+      holding = false;
     }
-    int Calls() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls;
-    }
-    std::vector<std::int32_t> Durations() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return durations;
-    }
-    void Reset(int hold) {
-        std::lock_guard<std::mutex> lock(mutex);
-        calls = 0;
-        holdAt = hold;
-        holding = released = false;
-        durations.clear();
-    }
-    void WaitUntilHeld() {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
+    changed.notify_all();
+  }
+  int Calls() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return calls;
+  }
+  std::vector<std::int32_t> Durations() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return durations;
+  }
+  void Reset(int hold) {
+    std::lock_guard<std::mutex> lock(mutex);
+    calls = 0;
+    holdAt = hold;
+    holding = released = false;
+    durations.clear();
+  }
+  void WaitUntilHeld() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
 };
 
 Recorder recorder;
@@ -179,317 +179,318 @@ FakePause fakePause;
 
 // Waits until every worker thread has returned, so that what has been
 // recorded is all there will be.
-void WaitForWorkers() { ASSERT_TRUE(WaitUntil([] { return RunningWorkerThreads() == 0; }, WhileWaiting::Dispatch)); }
+void WaitForWorkers() {
+  ASSERT_TRUE(WaitUntil([] { return RunningWorkerThreads() == 0; }, WhileWaiting::Dispatch));
+}
 
 // The share buttons' kind under a name of its own that records every program
 // write before the kind's own handling.
 const char kRecordedKind[] = "RecordedSuperbuttonEx";
 
 void RegisterRecordedKind() {
-    static const bool registered = [] {
-        ControlKind kind = *FindControlKind(SuperbuttonEx::Kind);
-        kind.name = kRecordedKind;
-        kind.normaliseWrite = [inner = kind.normaliseWrite](ControlRecord& record, std::int32_t number) {
-            recorder.Add(record, number, fakePause.Calls());
-            if (inner) inner(record, number);
-        };
-        RegisterControlKind(std::move(kind));
-        return true;
-    }();
-    (void)registered;
+  static const bool registered = [] {
+    ControlKind kind = *FindControlKind(SuperbuttonEx::Kind);
+    kind.name = kRecordedKind;
+    kind.normaliseWrite = [inner = kind.normaliseWrite](ControlRecord& record, std::int32_t number) {
+      recorder.Add(record, number, fakePause.Calls());
+      if (inner) inner(record, number);
+    };
+    RegisterControlKind(std::move(kind));
+    return true;
+  }();
+  (void)registered;
 }
 
 // The main window from the program's description, its five share buttons
 // (controls 3 to 7) made of the recording kind; no handler bound.
 void LoadWindowWithRecordedStrip() {
-    LoadMainWindowForTest();  // readies the runtime and EX_UI
-    UnloadMainWindowForTest();
-    RegisterRecordedKind();
-    const Bytes& bytes = BuiltInData("MainWindow.window");
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::string description;
-    for (std::string line; std::getline(lines, line);) {
-        for (const Button& b : kStrip) {
-            const std::string head = "control " + std::to_string(b.ref.control) + " ";
-            const std::size_t kind = line.find(" SuperbuttonEx ");
-            if (line.rfind(head, 0) == 0 && kind != std::string::npos)
-                line.replace(kind, std::strlen(" SuperbuttonEx "), std::string(" ") + kRecordedKind + " ");
-        }
-        description += line + "\n";
+  LoadMainWindowForTest();  // readies the runtime and EX_UI
+  UnloadMainWindowForTest();
+  RegisterRecordedKind();
+  const Bytes& bytes = BuiltInData("MainWindow.window");
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::string description;
+  for (std::string line; std::getline(lines, line);) {
+    for (const Button& b : kStrip) {
+      const std::string head = "control " + std::to_string(b.ref.control) + " ";
+      const std::size_t kind = line.find(" SuperbuttonEx ");
+      if (line.rfind(head, 0) == 0 && kind != std::string::npos)
+        line.replace(kind, std::strlen(" SuperbuttonEx "), std::string(" ") + kRecordedKind + " ");
     }
-    std::string error;
-    ASSERT_TRUE(LoadWindowDescriptions(description, &error)) << error;
-    ASSERT_TRUE(InstantiateWindow(MainWindow));
-    for (const Button& b : kStrip) ASSERT_EQ(ControlKindOf(b.ref), kRecordedKind);
+    description += line + "\n";
+  }
+  std::string error;
+  ASSERT_TRUE(LoadWindowDescriptions(description, &error)) << error;
+  ASSERT_TRUE(InstantiateWindow(MainWindow));
+  for (const Button& b : kStrip) ASSERT_EQ(ControlKindOf(b.ref), kRecordedKind);
 }
 
 class ShareStrip : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        // Workers that earlier tests left running end before this window exists.
-        closingFlag = 1;
-        WaitForWorkers();
-        closingFlag = 0;
-        LoadWindowWithRecordedStrip();
-        SetPauseHook([](std::int32_t milliseconds) { fakePause.Pause(milliseconds); });
-    }
+ protected:
+  static void SetUpTestSuite() {
+    // Workers that earlier tests left running end before this window exists.
+    closingFlag = 1;
+    WaitForWorkers();
+    closingFlag = 0;
+    LoadWindowWithRecordedStrip();
+    SetPauseHook([](std::int32_t milliseconds) { fakePause.Pause(milliseconds); });
+  }
 
-    static void TearDownTestSuite() {
-        SetPauseHook(nullptr);
-        UnloadMainWindowForTest();
-        // The program's own description again, for the tests that follow.
-        const Bytes& description = BuiltInData("MainWindow.window");
-        LoadWindowDescriptions(std::string(description.begin(), description.end()));
-    }
+  static void TearDownTestSuite() {
+    SetPauseHook(nullptr);
+    UnloadMainWindowForTest();
+    // The program's own description again, for the tests that follow.
+    const Bytes& description = BuiltInData("MainWindow.window");
+    LoadWindowDescriptions(std::string(description.begin(), description.end()));
+  }
 
-    void SetUp() override {
-        closingFlag = 0;
-        shareBarHovered = 0;
-        shareBarExpanded = 0;
-        fakePause.Reset(0);
-    }
+  void SetUp() override {
+    closingFlag = 0;
+    shareBarHovered = 0;
+    shareBarExpanded = 0;
+    fakePause.Reset(0);
+  }
 
-    void TearDown() override {
-        fakePause.Release();  // never leave a worker held
-        recorder.Release();
-        WaitForWorkers();
-        // Back to the program's start values for the tests that follow.
-        closingFlag = 0;
-        shareBarHovered = 0;
-        shareBarExpanded = 0;
-    }
+  void TearDown() override {
+    fakePause.Release();  // never leave a worker held
+    recorder.Release();
+    WaitForWorkers();
+    // Back to the program's start values for the tests that follow.
+    closingFlag = 0;
+    shareBarHovered = 0;
+    shareBarExpanded = 0;
+  }
 
-    // The strip as the description shows it, or collapsed, with the pointer
-    // away from it; flags to match.
-    void ShowExpanded() {
-        for (const Button& b : kStrip) WriteControlProperty(b.ref, CommonProperty::Width, b.fullWidth);
-        WriteControlProperty(kHome.ref, SuperbuttonEx::Caption, "软件主页");
-        shareBarExpanded = 1;
-        shareBarHovered = 0;
-        recorder.Clear();
-    }
-    void ShowCollapsed() {
-        for (const Button& b : kStrip) WriteControlProperty(b.ref, CommonProperty::Width, 0);
-        WriteControlProperty(kHome.ref, CommonProperty::Width, 32);
-        WriteControlProperty(kHome.ref, SuperbuttonEx::Caption, "");
-        shareBarExpanded = 0;
-        shareBarHovered = 0;
-        recorder.Clear();
-    }
+  // The strip as the description shows it, or collapsed, with the pointer
+  // away from it; flags to match.
+  void ShowExpanded() {
+    for (const Button& b : kStrip) WriteControlProperty(b.ref, CommonProperty::Width, b.fullWidth);
+    WriteControlProperty(kHome.ref, SuperbuttonEx::Caption, "软件主页");
+    shareBarExpanded = 1;
+    shareBarHovered = 0;
+    recorder.Clear();
+  }
+  void ShowCollapsed() {
+    for (const Button& b : kStrip) WriteControlProperty(b.ref, CommonProperty::Width, 0);
+    WriteControlProperty(kHome.ref, CommonProperty::Width, 32);
+    WriteControlProperty(kHome.ref, SuperbuttonEx::Caption, "");
+    shareBarExpanded = 0;
+    shareBarHovered = 0;
+    recorder.Clear();
+  }
 
-    static void StartCollapseAsAtStartUp() {
-        shareBarExpanded = 1;
-        DWORD threadId = 0;
-        StartThread(CollapseShareBarThread, nullptr, threadId);
-    }
-
+  static void StartCollapseAsAtStartUp() {
+    shareBarExpanded = 1;
+    DWORD threadId = 0;
+    StartThread(CollapseShareBarThread, nullptr, threadId);
+  }
 };
 
 TEST_F(ShareStrip, TheWindowStartsWithTheStripExpandedAtItsFullWidths) {
-    UnloadMainWindowForTest();
-    LoadWindowWithRecordedStrip();
-    for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
-    EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "软件主页");
+  UnloadMainWindowForTest();
+  LoadWindowWithRecordedStrip();
+  for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
+  EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "软件主页");
 }
 
 TEST_F(ShareStrip, TheFirstCollapseComesAfterOneSecondAndEndsAtTheHomePicture) {
-    ShowExpanded();
-    StartCollapseAsAtStartUp();
-    const std::vector<std::string> expected = CollapseWrites();
-    ASSERT_TRUE(WaitUntil([&] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
-    EXPECT_EQ(recorder.Writes(), expected);
-    // The whole wait, 100 pauses of 10 ms, comes before the first write, and no
-    // pause between the writes.
-    EXPECT_EQ(fakePause.Durations(), std::vector<std::int32_t>(100, 10));
-    EXPECT_EQ(recorder.PausesBefore(), std::vector<int>(expected.size(), 100));
-    EXPECT_EQ(ReadControlProperty(kHome.ref, CommonProperty::Width).AsInt(), 32);
-    EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "");
-    for (const Button& b : {kTencent, kSina, kQzone, kDouban})
-        EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), 0);
+  ShowExpanded();
+  StartCollapseAsAtStartUp();
+  const std::vector<std::string> expected = CollapseWrites();
+  ASSERT_TRUE(WaitUntil([&] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
+  EXPECT_EQ(recorder.Writes(), expected);
+  // The whole wait, 100 pauses of 10 ms, comes before the first write, and no
+  // pause between the writes.
+  EXPECT_EQ(fakePause.Durations(), std::vector<std::int32_t>(100, 10));
+  EXPECT_EQ(recorder.PausesBefore(), std::vector<int>(expected.size(), 100));
+  EXPECT_EQ(ReadControlProperty(kHome.ref, CommonProperty::Width).AsInt(), 32);
+  EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "");
+  for (const Button& b : {kTencent, kSina, kQzone, kDouban})
+    EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), 0);
 }
 
 struct EnterCase {
-    const char* button;
-    void (*enter)();
-    int atPause;  // the pause during which the pointer enters
+  const char* button;
+  void (*enter)();
+  int atPause;  // the pause during which the pointer enters
 };
 const EnterCase kEnters[] = {
-    {"home", OnHomePageButtonMouseEnter, 1},          {"腾讯微博", OnTencentWeiboButtonMouseEnter, 50},
-    {"新浪微博", OnSinaWeiboButtonMouseEnter, 99},   {"QQ空间", OnQzoneButtonMouseEnter, 100},
+    {"home", OnHomePageButtonMouseEnter, 1},       {"腾讯微博", OnTencentWeiboButtonMouseEnter, 50},
+    {"新浪微博", OnSinaWeiboButtonMouseEnter, 99}, {"QQ空间", OnQzoneButtonMouseEnter, 100},
     {"豆瓣", OnDoubanButtonMouseEnter, 30},
 };
 
 TEST_F(ShareStrip, ThePointerOnTheStripWithinTheFirstSecondKeepsItExpanded) {
-    for (const EnterCase& c : kEnters) {
-        SCOPED_TRACE(c.button);
-        ShowExpanded();
-        fakePause.Reset(c.atPause);
-        StartCollapseAsAtStartUp();
-        fakePause.WaitUntilHeld();
-        c.enter();
-        fakePause.Release();
-        WaitForWorkers();
-        // The wait ends at its next step; nothing is written.
-        EXPECT_EQ(fakePause.Calls(), c.atPause);
-        EXPECT_TRUE(recorder.Writes().empty());
-        EXPECT_EQ(shareBarExpanded, 1);
-        EXPECT_EQ(shareBarHovered, 1);
-    }
+  for (const EnterCase& c : kEnters) {
+    SCOPED_TRACE(c.button);
+    ShowExpanded();
+    fakePause.Reset(c.atPause);
+    StartCollapseAsAtStartUp();
+    fakePause.WaitUntilHeld();
+    c.enter();
+    fakePause.Release();
+    WaitForWorkers();
+    // The wait ends at its next step; nothing is written.
+    EXPECT_EQ(fakePause.Calls(), c.atPause);
+    EXPECT_TRUE(recorder.Writes().empty());
+    EXPECT_EQ(shareBarExpanded, 1);
+    EXPECT_EQ(shareBarHovered, 1);
+  }
 }
 
 TEST_F(ShareStrip, LeavingOneButtonAndEnteringAnotherWithinTheWaitChangesNothing) {
-    for (const EnterCase& c : kEnters) {
-        SCOPED_TRACE(c.button);
-        ShowExpanded();
-        shareBarHovered = 1;
-        fakePause.Reset(c.atPause);
-        OnQzoneButtonMouseLeave();
-        EXPECT_EQ(shareBarHovered, 0);
-        fakePause.WaitUntilHeld();
-        c.enter();
-        fakePause.Release();
-        WaitForWorkers();
-        EXPECT_TRUE(recorder.Writes().empty());
-        EXPECT_EQ(shareBarExpanded, 1);
-    }
+  for (const EnterCase& c : kEnters) {
+    SCOPED_TRACE(c.button);
+    ShowExpanded();
+    shareBarHovered = 1;
+    fakePause.Reset(c.atPause);
+    OnQzoneButtonMouseLeave();
+    EXPECT_EQ(shareBarHovered, 0);
+    fakePause.WaitUntilHeld();
+    c.enter();
+    fakePause.Release();
+    WaitForWorkers();
+    EXPECT_TRUE(recorder.Writes().empty());
+    EXPECT_EQ(shareBarExpanded, 1);
+  }
 }
 
 TEST_F(ShareStrip, LeavingAnyButtonCollapsesTheStripFromTheRight) {
-    void (*const leaves[])() = {OnHomePageButtonMouseLeave, OnTencentWeiboButtonMouseLeave,
-                                OnSinaWeiboButtonMouseLeave, OnQzoneButtonMouseLeave, OnDoubanButtonMouseLeave};
-    for (auto leave : leaves) {
-        ShowExpanded();
-        shareBarHovered = 1;
-        fakePause.Reset(0);
-        leave();
-        ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
-        EXPECT_EQ(recorder.Writes(), CollapseWrites());
-        EXPECT_EQ(fakePause.Calls(), 100);
-    }
+  void (*const leaves[])() = {OnHomePageButtonMouseLeave, OnTencentWeiboButtonMouseLeave, OnSinaWeiboButtonMouseLeave,
+                              OnQzoneButtonMouseLeave, OnDoubanButtonMouseLeave};
+  for (auto leave : leaves) {
+    ShowExpanded();
+    shareBarHovered = 1;
+    fakePause.Reset(0);
+    leave();
+    ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
+    EXPECT_EQ(recorder.Writes(), CollapseWrites());
+    EXPECT_EQ(fakePause.Calls(), 100);
+  }
 }
 
 TEST_F(ShareStrip, EnteringTheHomeButtonOfTheCollapsedStripExpandsIt) {
-    ShowCollapsed();
-    OnHomePageButtonMouseEnter();
-    EXPECT_EQ(shareBarHovered, 1);
-    EXPECT_EQ(shareBarExpanded, 1);
-    const std::vector<std::string> expected = ExpansionWrites();
-    ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
-    WaitForWorkers();
-    EXPECT_EQ(recorder.Writes(), expected);
-    EXPECT_EQ(fakePause.Calls(), 0);
-    for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
-    EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "软件主页");
-    EXPECT_EQ(shareBarExpanded, 1);
+  ShowCollapsed();
+  OnHomePageButtonMouseEnter();
+  EXPECT_EQ(shareBarHovered, 1);
+  EXPECT_EQ(shareBarExpanded, 1);
+  const std::vector<std::string> expected = ExpansionWrites();
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
+  WaitForWorkers();
+  EXPECT_EQ(recorder.Writes(), expected);
+  EXPECT_EQ(fakePause.Calls(), 0);
+  for (const Button& b : kStrip) EXPECT_EQ(ReadControlProperty(b.ref, CommonProperty::Width).AsInt(), b.fullWidth);
+  EXPECT_EQ(ReadControlProperty(kHome.ref, SuperbuttonEx::Caption).AsText(), "软件主页");
+  EXPECT_EQ(shareBarExpanded, 1);
 
-    // Entering it again while expanded starts nothing.
-    recorder.Clear();
-    OnHomePageButtonMouseEnter();
-    WaitForWorkers();
-    EXPECT_TRUE(recorder.Writes().empty());
+  // Entering it again while expanded starts nothing.
+  recorder.Clear();
+  OnHomePageButtonMouseEnter();
+  WaitForWorkers();
+  EXPECT_TRUE(recorder.Writes().empty());
 }
 
 TEST_F(ShareStrip, EnteringAnotherButtonNeverExpandsTheStrip) {
-    for (void (*enter)() : {OnTencentWeiboButtonMouseEnter, OnSinaWeiboButtonMouseEnter, OnQzoneButtonMouseEnter,
-                            OnDoubanButtonMouseEnter}) {
-        ShowCollapsed();
-        enter();
-        WaitForWorkers();
-        EXPECT_EQ(shareBarHovered, 1);
-        EXPECT_EQ(shareBarExpanded, 0);
-        EXPECT_TRUE(recorder.Writes().empty());
-    }
+  for (void (*enter)() : {OnTencentWeiboButtonMouseEnter, OnSinaWeiboButtonMouseEnter, OnQzoneButtonMouseEnter,
+                          OnDoubanButtonMouseEnter}) {
+    ShowCollapsed();
+    enter();
+    WaitForWorkers();
+    EXPECT_EQ(shareBarHovered, 1);
+    EXPECT_EQ(shareBarExpanded, 0);
+    EXPECT_TRUE(recorder.Writes().empty());
+  }
 }
 
 TEST_F(ShareStrip, TwoLeavesCollapseTheStripOnce) {
-    ShowExpanded();
-    shareBarHovered = 1;
-    OnSinaWeiboButtonMouseLeave();
-    OnQzoneButtonMouseLeave();
-    ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0 && fakePause.Calls() == 200; }, WhileWaiting::Dispatch));
-    WaitForWorkers();
-    EXPECT_EQ(recorder.Writes(), CollapseWrites());
+  ShowExpanded();
+  shareBarHovered = 1;
+  OnSinaWeiboButtonMouseLeave();
+  OnQzoneButtonMouseLeave();
+  ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0 && fakePause.Calls() == 200; }, WhileWaiting::Dispatch));
+  WaitForWorkers();
+  EXPECT_EQ(recorder.Writes(), CollapseWrites());
 
-    // A leave after the collapse finds it collapsed and writes nothing.
-    recorder.Clear();
-    OnHomePageButtonMouseLeave();
-    ASSERT_TRUE(WaitUntil([] { return fakePause.Calls() == 300; }, WhileWaiting::Dispatch));
-    WaitForWorkers();
-    EXPECT_TRUE(recorder.Writes().empty());
-    EXPECT_EQ(shareBarExpanded, 0);
+  // A leave after the collapse finds it collapsed and writes nothing.
+  recorder.Clear();
+  OnHomePageButtonMouseLeave();
+  ASSERT_TRUE(WaitUntil([] { return fakePause.Calls() == 300; }, WhileWaiting::Dispatch));
+  WaitForWorkers();
+  EXPECT_TRUE(recorder.Writes().empty());
+  EXPECT_EQ(shareBarExpanded, 0);
 }
 
 // The pointer leaves less than a second after entering the home button, and
 // the collapse's wait ends while the expansion is still growing: the collapse
 // waits for it, then shrinks the whole strip.
 TEST_F(ShareStrip, ACollapseThatMeetsARunningExpansionWaitsForIt) {
-    ShowCollapsed();
-    recorder.holdAtWrite = 30;  // the expansion stops inside its home button
-    OnHomePageButtonMouseEnter();
-    recorder.WaitUntilHeld();
-    OnHomePageButtonMouseLeave();
-    ASSERT_TRUE(WaitUntil([] { return fakePause.Calls() == 100; }));  // a writer is held
-    // Time for the collapse to reach the strip and wait there; were it to come
-    // later, it would still find the expansion running.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    recorder.Release();
-    ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
-    std::vector<std::string> expected = ExpansionWrites();
-    for (const std::string& w : CollapseWrites()) expected.push_back(w);
-    EXPECT_EQ(recorder.Writes(), expected);
+  ShowCollapsed();
+  recorder.holdAtWrite = 30;  // the expansion stops inside its home button
+  OnHomePageButtonMouseEnter();
+  recorder.WaitUntilHeld();
+  OnHomePageButtonMouseLeave();
+  ASSERT_TRUE(WaitUntil([] { return fakePause.Calls() == 100; }));  // a writer is held
+  // Time for the collapse to reach the strip and wait there; were it to come
+  // later, it would still find the expansion running.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  recorder.Release();
+  ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
+  std::vector<std::string> expected = ExpansionWrites();
+  for (const std::string& w : CollapseWrites()) expected.push_back(w);
+  EXPECT_EQ(recorder.Writes(), expected);
 }
 
 struct ClosingCase {
-    const char* name;
-    bool collapse;
-    int closeAfterWidthWrite;
+  const char* name;
+  bool collapse;
+  int closeAfterWidthWrite;
 };
 
 // The writes of a whole animation cut after its n-th width write; a caption
 // write that comes before the next width write still belongs to it.
 std::vector<std::string> CutAfterWidthWrite(const std::vector<std::string>& writes, int n) {
-    std::vector<std::string> cut;
-    const std::string widthMark = ":" + std::to_string(CommonProperty::Width) + "=";
-    int widths = 0;
-    for (const std::string& w : writes) {
-        const bool isWidth = w.find(widthMark) != std::string::npos;
-        if (isWidth && widths == n) break;
-        cut.push_back(w);
-        if (isWidth) ++widths;
-    }
-    return cut;
+  std::vector<std::string> cut;
+  const std::string widthMark = ":" + std::to_string(CommonProperty::Width) + "=";
+  int widths = 0;
+  for (const std::string& w : writes) {
+    const bool isWidth = w.find(widthMark) != std::string::npos;
+    if (isWidth && widths == n) break;
+    cut.push_back(w);
+    if (isWidth) ++widths;
+  }
+  return cut;
 }
 
 TEST_F(ShareStrip, ClosingStopsAnAnimationBeforeItsNextWidthWrite) {
-    const ClosingCase cases[] = {
-        {"collapse, first write", true, 1},
-        {"collapse, 豆瓣 at 0", true, 69},
-        {"collapse, 腾讯微博 at 0 (the home caption is still cleared)", true, 69 + 89 + 93 + 93},
-        {"collapse, home at 60", true, 69 + 89 + 93 + 93 + 33},
-        {"expansion, first write", false, 1},
-        {"expansion, home at 92 (its caption still comes)", false, 60},
-        {"expansion, QQ空间 at 40", false, 60 + 92 + 92 + 40},
-    };
-    for (const ClosingCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        closingFlag = 0;
-        fakePause.Reset(0);
-        if (c.collapse) {
-            ShowExpanded();
-            recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
-            StartCollapseAsAtStartUp();
-        } else {
-            ShowCollapsed();
-            recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
-            OnHomePageButtonMouseEnter();
-        }
-        const std::vector<std::string> expected =
-            CutAfterWidthWrite(c.collapse ? CollapseWrites() : ExpansionWrites(), c.closeAfterWidthWrite);
-        ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
-        WaitForWorkers();
-        EXPECT_EQ(recorder.Writes(), expected);
-        EXPECT_EQ(shareBarExpanded, 1);  // a stopped collapse never counts as collapsed
+  const ClosingCase cases[] = {
+      {"collapse, first write", true, 1},
+      {"collapse, 豆瓣 at 0", true, 69},
+      {"collapse, 腾讯微博 at 0 (the home caption is still cleared)", true, 69 + 89 + 93 + 93},
+      {"collapse, home at 60", true, 69 + 89 + 93 + 93 + 33},
+      {"expansion, first write", false, 1},
+      {"expansion, home at 92 (its caption still comes)", false, 60},
+      {"expansion, QQ空间 at 40", false, 60 + 92 + 92 + 40},
+  };
+  for (const ClosingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    closingFlag = 0;
+    fakePause.Reset(0);
+    if (c.collapse) {
+      ShowExpanded();
+      recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
+      StartCollapseAsAtStartUp();
+    } else {
+      ShowCollapsed();
+      recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
+      OnHomePageButtonMouseEnter();
     }
+    const std::vector<std::string> expected =
+        CutAfterWidthWrite(c.collapse ? CollapseWrites() : ExpansionWrites(), c.closeAfterWidthWrite);
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
+    WaitForWorkers();
+    EXPECT_EQ(recorder.Writes(), expected);
+    EXPECT_EQ(shareBarExpanded, 1);  // a stopped collapse never counts as collapsed
+  }
 }
 
 }  // namespace

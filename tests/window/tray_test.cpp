@@ -19,20 +19,19 @@ namespace {
 // Stands in front of the runtime's procedure as "the procedure before the
 // tray's" and notes what reaches it, and in what state the tray was then.
 struct Arrival {
-    UINT message;
-    LPARAM lParam;
-    bool iconShown;
-    WNDPROC procedureInPlace;
-    std::int32_t closing;
+  UINT message;
+  LPARAM lParam;
+  bool iconShown;
+  WNDPROC procedureInPlace;
+  std::int32_t closing;
 };
 std::vector<Arrival> arrivals;
 WNDPROC runtimeProc = nullptr;
 std::shared_ptr<FakeTray> tray;
 
 LRESULT BeforeTray(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    arrivals.push_back({message, lParam, !tray->shown.empty(), GetWindowLongA(window, GWL_WNDPROC),
-                        closingFlag.load()});
-    return CallWindowProcA(runtimeProc, window, message, wParam, lParam);
+  arrivals.push_back({message, lParam, !tray->shown.empty(), GetWindowLongA(window, GWL_WNDPROC), closingFlag.load()});
+  return CallWindowProcA(runtimeProc, window, message, wParam, lParam);
 }
 
 bool Visible() { return ReadControlProperty(MainWindowSelf, CommonProperty::Visible).AsBool(); }
@@ -40,280 +39,279 @@ std::int32_t State() { return ReadControlProperty(MainWindowSelf, WindowProperty
 bool OnTop() { return ReadControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop).AsBool(); }
 
 class TrayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LoadMainWindowForTest();
-        window = NativeHandleOf(MainWindow);
-        runtimeProc = SetWindowLongA(window, GWL_WNDPROC, BeforeTray);
-        arrivals.clear();
-        tray = InstallFakeTray();
-        trayData = new TrayIconData{};
-        trayData->szTip.assign(128, 0);
-        trayData->szInfo.assign(256, 0);
-        trayData->szInfoTitle.assign(64, 0);
-        taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
-        currentCycleState = CycleState::ReadyForWork;
-        InstallTrayIcon(MainWindow, std::nullopt, std::string("Korvinta"), OnTrayIconNotifyEntry);
-    }
-    void TearDown() override {
-        SetAssumedPlatformName("");
-        SetSkinnedBoxHook({});
-        UnloadMainWindowForTest();
-        SetTrayHost(nullptr);
-        delete trayData;
-        trayData = nullptr;
-        previousWindowProc = nullptr;
-        trayNotifyRoutine = nullptr;
-        mainWindowHandle = nullptr;
-        closingFlag.store(0);
-        currentCycleState = CycleState::ReadyForWork;
-    }
+ protected:
+  void SetUp() override {
+    LoadMainWindowForTest();
+    window = NativeHandleOf(MainWindow);
+    runtimeProc = SetWindowLongA(window, GWL_WNDPROC, BeforeTray);
+    arrivals.clear();
+    tray = InstallFakeTray();
+    trayData = new TrayIconData{};
+    trayData->szTip.assign(128, 0);
+    trayData->szInfo.assign(256, 0);
+    trayData->szInfoTitle.assign(64, 0);
+    taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+    currentCycleState = CycleState::ReadyForWork;
+    InstallTrayIcon(MainWindow, std::nullopt, std::string("Korvinta"), OnTrayIconNotifyEntry);
+  }
+  void TearDown() override {
+    SetAssumedPlatformName("");
+    SetSkinnedBoxHook({});
+    UnloadMainWindowForTest();
+    SetTrayHost(nullptr);
+    delete trayData;
+    trayData = nullptr;
+    previousWindowProc = nullptr;
+    trayNotifyRoutine = nullptr;
+    mainWindowHandle = nullptr;
+    closingFlag.store(0);
+    currentCycleState = CycleState::ReadyForWork;
+  }
 
-    // The icon's mouse input as the notification area reports it.
-    void Mouse(UINT message) { ReportTrayMouse({window, 1}, message); }
-    const FakeTray::Icon& Shown() { return tray->shown.at({window, 1}); }
+  // The icon's mouse input as the notification area reports it.
+  void Mouse(UINT message) { ReportTrayMouse({window, 1}, message); }
+  const FakeTray::Icon& Shown() { return tray->shown.at({window, 1}); }
 
-    HWND window = nullptr;
+  HWND window = nullptr;
 };
 
 TEST_F(TrayTest, InstallAddsTheIconBehindTheTrayProcedure) {
-    EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), TrayWindowProcEntry);
-    EXPECT_EQ(previousWindowProc, BeforeTray);
-    EXPECT_EQ(mainWindowHandle, window);
-    ASSERT_EQ(tray->shown.size(), 1u);
-    EXPECT_EQ(Shown().tip, "Korvinta");
-    // No icon given: the window's small icon.
-    EXPECT_EQ(Shown().icon, reinterpret_cast<HICON>(SendControlMessage(MainWindowSelf, WM_GETICON, ICON_SMALL, 0)));
-    EXPECT_EQ(trayData->cbSize, 488u);
-    EXPECT_EQ(trayData->uID, 1u);
-    EXPECT_EQ(trayData->uFlags, 7u);
-    EXPECT_EQ(trayData->uCallbackMessage, 123456u);
-    EXPECT_EQ(trayData->szTip.size(), 128u);
+  EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), TrayWindowProcEntry);
+  EXPECT_EQ(previousWindowProc, BeforeTray);
+  EXPECT_EQ(mainWindowHandle, window);
+  ASSERT_EQ(tray->shown.size(), 1u);
+  EXPECT_EQ(Shown().tip, "Korvinta");
+  // No icon given: the window's small icon.
+  EXPECT_EQ(Shown().icon, reinterpret_cast<HICON>(SendControlMessage(MainWindowSelf, WM_GETICON, ICON_SMALL, 0)));
+  EXPECT_EQ(trayData->cbSize, 488u);
+  EXPECT_EQ(trayData->uID, 1u);
+  EXPECT_EQ(trayData->uFlags, 7u);
+  EXPECT_EQ(trayData->uCallbackMessage, 123456u);
+  EXPECT_EQ(trayData->szTip.size(), 128u);
 }
 
 TEST_F(TrayTest, SecondInstallNeitherSubclassesAgainNorAddsAnIcon) {
-    const int showsBefore = tray->showCalls;
-    InstallTrayIcon(MainWindow, BuiltInData("WindowIcon.ico"), std::string("again"), nullptr);
-    EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), TrayWindowProcEntry);
-    EXPECT_EQ(previousWindowProc, BeforeTray);
-    EXPECT_EQ(trayNotifyRoutine, OnTrayIconNotifyEntry);
-    ASSERT_EQ(tray->shown.size(), 1u);
-    EXPECT_EQ(Shown().tip, "again");
-    EXPECT_NE(Shown().icon, nullptr);
-    EXPECT_GT(tray->showCalls, showsBefore);
+  const int showsBefore = tray->showCalls;
+  InstallTrayIcon(MainWindow, BuiltInData("WindowIcon.ico"), std::string("again"), nullptr);
+  EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), TrayWindowProcEntry);
+  EXPECT_EQ(previousWindowProc, BeforeTray);
+  EXPECT_EQ(trayNotifyRoutine, OnTrayIconNotifyEntry);
+  ASSERT_EQ(tray->shown.size(), 1u);
+  EXPECT_EQ(Shown().tip, "again");
+  EXPECT_NE(Shown().icon, nullptr);
+  EXPECT_GT(tray->showCalls, showsBefore);
 }
 
 TEST_F(TrayTest, LeftClickTogglesTheWindow) {
-    for (const std::int32_t startState : {0, 2}) {  // shown normally, shown minimised
-        WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, startState);
-        ASSERT_TRUE(Visible());
-        Mouse(WM_LBUTTONDOWN);
-        EXPECT_FALSE(Visible()) << startState;
-        Mouse(WM_LBUTTONDOWN);
-        EXPECT_TRUE(Visible()) << startState;
-        EXPECT_NE(State(), 2) << "a minimised window comes back restored";
-        EXPECT_FALSE(OnTop());
-    }
+  for (const std::int32_t startState : {0, 2}) {  // shown normally, shown minimised
+    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, startState);
+    ASSERT_TRUE(Visible());
+    Mouse(WM_LBUTTONDOWN);
+    EXPECT_FALSE(Visible()) << startState;
+    Mouse(WM_LBUTTONDOWN);
+    EXPECT_TRUE(Visible()) << startState;
+    EXPECT_NE(State(), 2) << "a minimised window comes back restored";
+    EXPECT_FALSE(OnTop());
+  }
 }
 
 TEST_F(TrayTest, DoubleClickTogglesOnce) {
-    Mouse(WM_LBUTTONDOWN);
-    Mouse(WM_LBUTTONDBLCLK);
-    EXPECT_FALSE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  Mouse(WM_LBUTTONDBLCLK);
+  EXPECT_FALSE(Visible());
 }
 
 TEST_F(TrayTest, CallbackMessageNeverReachesTheProcedureBehind) {
-    EXPECT_EQ(SendMessageA(window, TRAY_CALLBACK_MESSAGE, 1, WM_MBUTTONDOWN), 0);
-    Mouse(WM_RBUTTONDOWN + 1);  // a button up: nothing
-    for (const Arrival& a : arrivals) EXPECT_NE(a.message, TRAY_CALLBACK_MESSAGE);
+  EXPECT_EQ(SendMessageA(window, TRAY_CALLBACK_MESSAGE, 1, WM_MBUTTONDOWN), 0);
+  Mouse(WM_RBUTTONDOWN + 1);  // a button up: nothing
+  for (const Arrival& a : arrivals) EXPECT_NE(a.message, TRAY_CALLBACK_MESSAGE);
 }
 
 TEST_F(TrayTest, MouseMoveSetsTheTipOfTheState) {
-    const std::string caption = "当前处于工作状态\r\n已进行 1分钟";
-    WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, caption);
-    const struct {
-        CycleState state;
-        std::string tip;
-    } cases[] = {
-        {CycleState::ReadyForWork, "Korvinta"},
-        {CycleState::Working, caption},
-        {CycleState::ReadyForRest, "Korvinta"},
-        {CycleState::Resting, caption},
-    };
-    for (const auto& c : cases) {
-        SetTrayTip("stale");
-        currentCycleState = c.state;
-        Mouse(WM_MOUSEMOVE);
-        EXPECT_EQ(Shown().tip, c.tip) << static_cast<int>(c.state);
-    }
+  const std::string caption = "当前处于工作状态\r\n已进行 1分钟";
+  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, caption);
+  const struct {
+    CycleState state;
+    std::string tip;
+  } cases[] = {
+      {CycleState::ReadyForWork, "Korvinta"},
+      {CycleState::Working, caption},
+      {CycleState::ReadyForRest, "Korvinta"},
+      {CycleState::Resting, caption},
+  };
+  for (const auto& c : cases) {
+    SetTrayTip("stale");
+    currentCycleState = c.state;
+    Mouse(WM_MOUSEMOVE);
+    EXPECT_EQ(Shown().tip, c.tip) << static_cast<int>(c.state);
+  }
 }
 
 TEST_F(TrayTest, LongTipKeepsItsFirst127Bytes) {
-    std::string tip;
-    for (int i = 0; i < 200; ++i) tip += static_cast<char>('a' + i % 26);
-    SetTrayTip(tip);
-    EXPECT_EQ(Shown().tip, tip.substr(0, 127));
-    EXPECT_EQ(Bytes(trayData->szTip.begin(), trayData->szTip.begin() + 128),
-              [&] {
-                  Bytes b(tip.begin(), tip.begin() + 127);
-                  b.push_back(0);
-                  return b;
-              }());
+  std::string tip;
+  for (int i = 0; i < 200; ++i) tip += static_cast<char>('a' + i % 26);
+  SetTrayTip(tip);
+  EXPECT_EQ(Shown().tip, tip.substr(0, 127));
+  EXPECT_EQ(Bytes(trayData->szTip.begin(), trayData->szTip.begin() + 128), [&] {
+    Bytes b(tip.begin(), tip.begin() + 127);
+    b.push_back(0);
+    return b;
+  }());
 }
 
 TEST_F(TrayTest, BalloonLeavesIconTipAndCallbackAsTheyAre) {
-    ShowTrayBalloon("Korvinta", "我在这里了，点击图标可以恢复界面", NIIF_INFO);
-    ASSERT_EQ(tray->balloons.size(), 1u);
-    EXPECT_EQ(tray->balloons[0].title, "Korvinta");
-    EXPECT_EQ(tray->balloons[0].text, "我在这里了，点击图标可以恢复界面");
-    EXPECT_EQ(tray->balloons[0].infoFlags, NIIF_INFO);
-    EXPECT_EQ(trayData->uFlags, NIF_INFO);
-    EXPECT_EQ(Shown().tip, "Korvinta");
-    Mouse(WM_LBUTTONDOWN);
-    EXPECT_FALSE(Visible());
+  ShowTrayBalloon("Korvinta", "我在这里了，点击图标可以恢复界面", NIIF_INFO);
+  ASSERT_EQ(tray->balloons.size(), 1u);
+  EXPECT_EQ(tray->balloons[0].title, "Korvinta");
+  EXPECT_EQ(tray->balloons[0].text, "我在这里了，点击图标可以恢复界面");
+  EXPECT_EQ(tray->balloons[0].infoFlags, NIIF_INFO);
+  EXPECT_EQ(trayData->uFlags, NIF_INFO);
+  EXPECT_EQ(Shown().tip, "Korvinta");
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible());
 }
 
 TEST_F(TrayTest, ChangeTrayIconRefusesBytesWithoutAnIcon) {
-    const HICON before = Shown().icon;
-    EXPECT_FALSE(ChangeTrayIcon(Bytes{0, 0, 1, 0}));
-    EXPECT_EQ(Shown().icon, before);
-    EXPECT_TRUE(ChangeTrayIcon(BuiltInData("WindowIcon.ico")));
-    EXPECT_NE(Shown().icon, before);
+  const HICON before = Shown().icon;
+  EXPECT_FALSE(ChangeTrayIcon(Bytes{0, 0, 1, 0}));
+  EXPECT_EQ(Shown().icon, before);
+  EXPECT_TRUE(ChangeTrayIcon(BuiltInData("WindowIcon.ico")));
+  EXPECT_NE(Shown().icon, before);
 }
 
 TEST_F(TrayTest, TaskbarCreatedAddsTheIconAgainAndPassesOn) {
-    ShowTrayBalloon("Korvinta", "text", NIIF_INFO);  // leaves NIF_INFO alone in the record
-    tray->available = false;
-    ReportTrayHostLost();
-    ASSERT_TRUE(tray->shown.empty());
-    tray->available = true;
-    ReportTrayHostAppeared();
-    ASSERT_EQ(tray->shown.size(), 1u);
-    EXPECT_EQ(Shown().tip, "Korvinta");
-    EXPECT_NE(Shown().icon, nullptr);
-    ASSERT_FALSE(arrivals.empty());
-    EXPECT_EQ(arrivals.back().message, taskbarCreatedMessage);
-    Mouse(WM_LBUTTONDOWN);  // the callback came back with it
-    EXPECT_FALSE(Visible());
+  ShowTrayBalloon("Korvinta", "text", NIIF_INFO);  // leaves NIF_INFO alone in the record
+  tray->available = false;
+  ReportTrayHostLost();
+  ASSERT_TRUE(tray->shown.empty());
+  tray->available = true;
+  ReportTrayHostAppeared();
+  ASSERT_EQ(tray->shown.size(), 1u);
+  EXPECT_EQ(Shown().tip, "Korvinta");
+  EXPECT_NE(Shown().icon, nullptr);
+  ASSERT_FALSE(arrivals.empty());
+  EXPECT_EQ(arrivals.back().message, taskbarCreatedMessage);
+  Mouse(WM_LBUTTONDOWN);  // the callback came back with it
+  EXPECT_FALSE(Visible());
 }
 
 TEST_F(TrayTest, DestroyReachesTheProcedureBehindAfterTheIconIsGone) {
-    UnloadMainWindowForTest();
-    ASSERT_FALSE(IsWindowLoaded(MainWindow));
-    const Arrival* destroy = nullptr;
-    for (const Arrival& a : arrivals) {
-        if (a.message == WM_DESTROY) destroy = &a;
-    }
-    ASSERT_NE(destroy, nullptr);
-    EXPECT_FALSE(destroy->iconShown);
-    EXPECT_EQ(destroy->procedureInPlace, BeforeTray);
-    EXPECT_EQ(previousWindowProc, nullptr);
-    EXPECT_EQ(closingFlag.load(), 0);
+  UnloadMainWindowForTest();
+  ASSERT_FALSE(IsWindowLoaded(MainWindow));
+  const Arrival* destroy = nullptr;
+  for (const Arrival& a : arrivals) {
+    if (a.message == WM_DESTROY) destroy = &a;
+  }
+  ASSERT_NE(destroy, nullptr);
+  EXPECT_FALSE(destroy->iconShown);
+  EXPECT_EQ(destroy->procedureInPlace, BeforeTray);
+  EXPECT_EQ(previousWindowProc, nullptr);
+  EXPECT_EQ(closingFlag.load(), 0);
 }
 
 TEST_F(TrayTest, BringToFrontKeepsAlwaysOnTopOnlyWhereItWas) {
-    for (const bool onTop : {true, false}) {
-        WriteControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop, onTop);
-        WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
-        WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
-        BringToFront(MainWindow);
-        EXPECT_EQ(OnTop(), onTop);
-        EXPECT_TRUE(Visible());
-        EXPECT_NE(State(), 2);
-    }
+  for (const bool onTop : {true, false}) {
+    WriteControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop, onTop);
+    WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
+    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+    BringToFront(MainWindow);
+    EXPECT_EQ(OnTop(), onTop);
+    EXPECT_TRUE(Visible());
+    EXPECT_NE(State(), 2);
+  }
 }
 
 TEST_F(TrayTest, MinimiseToTrayHidesWithABalloon) {
-    MinimiseToTray();
-    EXPECT_FALSE(Visible());
-    EXPECT_NE(State(), 2);
-    ASSERT_EQ(tray->balloons.size(), 1u);
-    EXPECT_EQ(tray->balloons[0].title, "Korvinta");
-    EXPECT_EQ(tray->balloons[0].text, "我在这里了，点击图标可以恢复界面");
-    EXPECT_EQ(tray->balloons[0].infoFlags, NIIF_INFO);
+  MinimiseToTray();
+  EXPECT_FALSE(Visible());
+  EXPECT_NE(State(), 2);
+  ASSERT_EQ(tray->balloons.size(), 1u);
+  EXPECT_EQ(tray->balloons[0].title, "Korvinta");
+  EXPECT_EQ(tray->balloons[0].text, "我在这里了，点击图标可以恢复界面");
+  EXPECT_EQ(tray->balloons[0].infoFlags, NIIF_INFO);
 }
 
 TEST_F(TrayTest, MinimiseWithoutTrayMinimisesInstead) {
-    tray->available = false;
-    ReportTrayHostLost();
-    MinimiseToTray();
-    EXPECT_TRUE(Visible());
-    EXPECT_EQ(State(), 2);
-    EXPECT_TRUE(tray->balloons.empty());
+  tray->available = false;
+  ReportTrayHostLost();
+  MinimiseToTray();
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(State(), 2);
+  EXPECT_TRUE(tray->balloons.empty());
 }
 
 // On native Wayland nothing could restore a minimised window at the phase end.
 TEST_F(TrayTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
-    tray->available = false;
-    ReportTrayHostLost();
-    for (const char* platform : {"wayland", "wayland-egl"}) {
-        SetAssumedPlatformName(platform);
-        MinimiseToTray();
-        EXPECT_TRUE(Visible()) << platform;
-        EXPECT_NE(State(), 2) << platform;
-        EXPECT_TRUE(tray->balloons.empty()) << platform;
-    }
-    SetAssumedPlatformName("xcb");
+  tray->available = false;
+  ReportTrayHostLost();
+  for (const char* platform : {"wayland", "wayland-egl"}) {
+    SetAssumedPlatformName(platform);
     MinimiseToTray();
-    EXPECT_EQ(State(), 2) << "on X it is minimised";
+    EXPECT_TRUE(Visible()) << platform;
+    EXPECT_NE(State(), 2) << platform;
+    EXPECT_TRUE(tray->balloons.empty()) << platform;
+  }
+  SetAssumedPlatformName("xcb");
+  MinimiseToTray();
+  EXPECT_EQ(State(), 2) << "on X it is minimised";
 }
 
 TEST_F(TrayTest, ExitBoxAsksWithTheSchemeSwatch) {
-    exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "淡蓝色系");
-    exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "艳紫色系");
-    for (const std::int32_t scheme : {1, 2}) {
-        WriteControlProperty(组合框EX色系, ComboboxEx::CurrentItem, scheme);
-        ASSERT_EQ(ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt(), scheme);
-        std::vector<SkinnedBoxRequest> asked;
-        SetSkinnedBoxHook([&](const SkinnedBoxRequest& r) {
-            asked.push_back(r);
-            return 2;  // "不要"
-        });
-        Mouse(WM_RBUTTONDOWN);
-        ASSERT_EQ(asked.size(), 1u);
-        const SkinnedBoxRequest& r = asked[0];
-        EXPECT_EQ(r.text, "确定退出 Korvinta？");
-        EXPECT_EQ(r.title, "信息 :");
-        EXPECT_EQ(r.buttons, (std::vector<std::string>{"是的", "不要"}));
-        EXPECT_EQ(r.picture, BuiltInData("ConfirmBoxPicture.png"));
-        EXPECT_EQ(r.icon, BuiltInData("WindowIcon.ico"));
-        EXPECT_EQ(r.swatch, BuiltInData(scheme == 1 ? "LightBlueBoxColour.png" : "BrightPurpleBoxColour.png"));
-        // "不要" leaves everything as it was.
-        DispatchWaitingMessages();
-        EXPECT_TRUE(IsWindowLoaded(MainWindow));
-        EXPECT_EQ(tray->shown.size(), 1u);
-        EXPECT_EQ(closingFlag.load(), 0);
-    }
+  exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "淡蓝色系");
+  exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "艳紫色系");
+  for (const std::int32_t scheme : {1, 2}) {
+    WriteControlProperty(组合框EX色系, ComboboxEx::CurrentItem, scheme);
+    ASSERT_EQ(ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt(), scheme);
+    std::vector<SkinnedBoxRequest> asked;
+    SetSkinnedBoxHook([&](const SkinnedBoxRequest& r) {
+      asked.push_back(r);
+      return 2;  // "不要"
+    });
+    Mouse(WM_RBUTTONDOWN);
+    ASSERT_EQ(asked.size(), 1u);
+    const SkinnedBoxRequest& r = asked[0];
+    EXPECT_EQ(r.text, "确定退出 Korvinta？");
+    EXPECT_EQ(r.title, "信息 :");
+    EXPECT_EQ(r.buttons, (std::vector<std::string>{"是的", "不要"}));
+    EXPECT_EQ(r.picture, BuiltInData("ConfirmBoxPicture.png"));
+    EXPECT_EQ(r.icon, BuiltInData("WindowIcon.ico"));
+    EXPECT_EQ(r.swatch, BuiltInData(scheme == 1 ? "LightBlueBoxColour.png" : "BrightPurpleBoxColour.png"));
+    // "不要" leaves everything as it was.
+    DispatchWaitingMessages();
+    EXPECT_TRUE(IsWindowLoaded(MainWindow));
+    EXPECT_EQ(tray->shown.size(), 1u);
+    EXPECT_EQ(closingFlag.load(), 0);
+  }
 }
 
 TEST_F(TrayTest, NoSecondExitBoxWhileOneIsOpen) {
-    int boxes = 0;
-    SetSkinnedBoxHook([&](const SkinnedBoxRequest&) {
-        ++boxes;
-        Mouse(WM_RBUTTONDOWN);  // another right click while the box is up
-        Mouse(WM_LBUTTONDOWN);  // other input still works
-        return 0;               // closed without a button
-    });
-    Mouse(WM_RBUTTONDOWN);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_FALSE(Visible());
-    Mouse(WM_RBUTTONDOWN);  // once closed, a right click asks again
-    EXPECT_EQ(boxes, 2);
+  int boxes = 0;
+  SetSkinnedBoxHook([&](const SkinnedBoxRequest&) {
+    ++boxes;
+    Mouse(WM_RBUTTONDOWN);  // another right click while the box is up
+    Mouse(WM_LBUTTONDOWN);  // other input still works
+    return 0;               // closed without a button
+  });
+  Mouse(WM_RBUTTONDOWN);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(Visible());
+  Mouse(WM_RBUTTONDOWN);  // once closed, a right click asks again
+  EXPECT_EQ(boxes, 2);
 }
 
 TEST_F(TrayTest, YesEndsTheProgramWithTheClosingFlagSet) {
-    SetSkinnedBoxHook([&](const SkinnedBoxRequest&) { return 1; });  // "是的"
-    Mouse(WM_RBUTTONDOWN);
-    EXPECT_EQ(closingFlag.load(), 1);
-    RunMessageLoop();  // returns once the window is gone
-    EXPECT_FALSE(IsWindowLoaded(MainWindow));
-    const Arrival* destroy = nullptr;
-    for (const Arrival& a : arrivals) {
-        if (a.message == WM_DESTROY) destroy = &a;
-    }
-    ASSERT_NE(destroy, nullptr);
-    EXPECT_EQ(destroy->closing, 1);
-    EXPECT_TRUE(tray->shown.empty());
+  SetSkinnedBoxHook([&](const SkinnedBoxRequest&) { return 1; });  // "是的"
+  Mouse(WM_RBUTTONDOWN);
+  EXPECT_EQ(closingFlag.load(), 1);
+  RunMessageLoop();  // returns once the window is gone
+  EXPECT_FALSE(IsWindowLoaded(MainWindow));
+  const Arrival* destroy = nullptr;
+  for (const Arrival& a : arrivals) {
+    if (a.message == WM_DESTROY) destroy = &a;
+  }
+  ASSERT_NE(destroy, nullptr);
+  EXPECT_EQ(destroy->closing, 1);
+  EXPECT_TRUE(tray->shown.empty());
 }
 
 }  // namespace
@@ -322,44 +320,44 @@ namespace {
 
 // An ICO file of one image entry that points at the given image bytes.
 Bytes IcoOf(const Bytes& image, std::uint8_t width, std::uint8_t height, std::uint32_t declaredSize) {
-    Bytes ico = {0, 0, 1, 0, 1, 0, width, height, 0, 0, 1, 0, 32, 0};
-    for (int i = 0; i < 4; ++i) ico.push_back(static_cast<std::uint8_t>(declaredSize >> (8 * i)));
-    for (int i = 0; i < 4; ++i) ico.push_back(static_cast<std::uint8_t>(22u >> (8 * i)));
-    ico.insert(ico.end(), image.begin(), image.end());
-    return ico;
+  Bytes ico = {0, 0, 1, 0, 1, 0, width, height, 0, 0, 1, 0, 32, 0};
+  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<std::uint8_t>(declaredSize >> (8 * i)));
+  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<std::uint8_t>(22u >> (8 * i)));
+  ico.insert(ico.end(), image.begin(), image.end());
+  return ico;
 }
 
 TEST(IconFromIcoBytes, MakesAnIconOfTheEntryOrNothing) {
-    EnsureUiApplication();
-    const Bytes& png = BuiltInData("ConfirmBoxPicture.png");
-    const Bytes pngIco = IcoOf(png, 41, 40, static_cast<std::uint32_t>(png.size()));
-    const Bytes& bmpIco = BuiltInData("WindowIcon.ico");
-    const struct {
-        const char* what;
-        Bytes bytes;
-        std::int32_t index;
-        bool made;
-        std::int32_t width, height;
-    } cases[] = {
-        {"BMP image", bmpIco, 0, true, 16, 16},
-        {"PNG image", pngIco, 0, true, 41, 40},
-        {"negative index", bmpIco, -1, false, 0, 0},
-        {"no such entry", Bytes(bmpIco.begin(), bmpIco.begin() + 30), 1, false, 0, 0},
-        {"entry cut short", Bytes(bmpIco.begin(), bmpIco.begin() + 21), 0, false, 0, 0},
-        {"image cut short", Bytes(pngIco.begin(), pngIco.end() - 1), 0, false, 41, 40},
-        {"not an image", IcoOf(Bytes(40, 7), 16, 16, 40), 0, false, 16, 16},
-        {"empty", Bytes{}, 0, false, 0, 0},
-    };
-    for (const auto& c : cases) {
-        std::int32_t width = 0, height = 0;
-        const HICON icon = IconFromIcoBytes(c.bytes, c.index, width, height);
-        EXPECT_EQ(icon != nullptr, c.made) << c.what;
-        EXPECT_EQ(width, c.width) << c.what;
-        EXPECT_EQ(height, c.height) << c.what;
-        if (icon != nullptr) {
-            EXPECT_EQ(ImageOfIcon(icon).size(), QSize(c.width, c.height)) << c.what;
-        }
+  EnsureUiApplication();
+  const Bytes& png = BuiltInData("ConfirmBoxPicture.png");
+  const Bytes pngIco = IcoOf(png, 41, 40, static_cast<std::uint32_t>(png.size()));
+  const Bytes& bmpIco = BuiltInData("WindowIcon.ico");
+  const struct {
+    const char* what;
+    Bytes bytes;
+    std::int32_t index;
+    bool made;
+    std::int32_t width, height;
+  } cases[] = {
+      {"BMP image", bmpIco, 0, true, 16, 16},
+      {"PNG image", pngIco, 0, true, 41, 40},
+      {"negative index", bmpIco, -1, false, 0, 0},
+      {"no such entry", Bytes(bmpIco.begin(), bmpIco.begin() + 30), 1, false, 0, 0},
+      {"entry cut short", Bytes(bmpIco.begin(), bmpIco.begin() + 21), 0, false, 0, 0},
+      {"image cut short", Bytes(pngIco.begin(), pngIco.end() - 1), 0, false, 41, 40},
+      {"not an image", IcoOf(Bytes(40, 7), 16, 16, 40), 0, false, 16, 16},
+      {"empty", Bytes{}, 0, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::int32_t width = 0, height = 0;
+    const HICON icon = IconFromIcoBytes(c.bytes, c.index, width, height);
+    EXPECT_EQ(icon != nullptr, c.made) << c.what;
+    EXPECT_EQ(width, c.width) << c.what;
+    EXPECT_EQ(height, c.height) << c.what;
+    if (icon != nullptr) {
+      EXPECT_EQ(ImageOfIcon(icon).size(), QSize(c.width, c.height)) << c.what;
     }
+  }
 }
 
 }  // namespace
@@ -372,40 +370,40 @@ namespace {
 std::shared_ptr<FakeTray> exitRoadTray;
 
 void PrepareExitRoad() {
-    LoadMainWindowForTest();
-    exitRoadTray = InstallFakeTray();
-    trayData = new TrayIconData{};
-    trayData->szTip.assign(128, 0);
-    trayData->szInfo.assign(256, 0);
-    trayData->szInfoTitle.assign(64, 0);
-    InstallTrayIcon(MainWindow, std::nullopt, std::string("Korvinta"), OnTrayIconNotifyEntry);
-    SetSkinnedBoxHook([](const SkinnedBoxRequest&) { return 1; });
-    PostToUiThread([] { ReportTrayMouse({NativeHandleOf(MainWindow), 1}, WM_RBUTTONDOWN); });
+  LoadMainWindowForTest();
+  exitRoadTray = InstallFakeTray();
+  trayData = new TrayIconData{};
+  trayData->szTip.assign(128, 0);
+  trayData->szInfo.assign(256, 0);
+  trayData->szInfoTitle.assign(64, 0);
+  InstallTrayIcon(MainWindow, std::nullopt, std::string("Korvinta"), OnTrayIconNotifyEntry);
+  SetSkinnedBoxHook([](const SkinnedBoxRequest&) { return 1; });
+  PostToUiThread([] { ReportTrayMouse({NativeHandleOf(MainWindow), 1}, WM_RBUTTONDOWN); });
 }
 
 int ExitRoadStartup() {
-    PrepareExitRoad();
-    RunMessageLoop();
-    return 0;
+  PrepareExitRoad();
+  RunMessageLoop();
+  return 0;
 }
 
 void ExitRoadShutdown() {
-    std::fprintf(stderr, "exit routine: window %s, icon %s, closing flag %d\n",
-                 IsWindowLoaded(MainWindow) ? "loaded" : "gone", exitRoadTray->shown.empty() ? "gone" : "shown",
-                 closingFlag.load());
+  std::fprintf(stderr, "exit routine: window %s, icon %s, closing flag %d\n",
+               IsWindowLoaded(MainWindow) ? "loaded" : "gone", exitRoadTray->shown.empty() ? "gone" : "shown",
+               closingFlag.load());
 }
 
 [[noreturn]] void RunExitRoad() {
-    EnsureUiApplication();
-    RegisterExitRoutine(ExitRoadShutdown);
-    static char name[] = "window_tests";
-    char* argv[] = {name, nullptr};
-    std::exit(RunProgram(1, argv, ExitRoadStartup));
+  EnsureUiApplication();
+  RegisterExitRoutine(ExitRoadShutdown);
+  static char name[] = "window_tests";
+  char* argv[] = {name, nullptr};
+  std::exit(RunProgram(1, argv, ExitRoadStartup));
 }
 
 TEST(TrayExitDeathTest, YesEndsTheProgramThroughTheExitRoutine) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunExitRoad(), ::testing::ExitedWithCode(0), "exit routine: window gone, icon gone, closing flag 1");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunExitRoad(), ::testing::ExitedWithCode(0), "exit routine: window gone, icon gone, closing flag 1");
 }
 
 }  // namespace

@@ -19,18 +19,10 @@ struct CountCase {
 TEST(CountChars, CountsByTheCharacterRule) {
   ASSERT_EQ(kTwoWide.size(), 4u);
   const CountCase cases[] = {
-      {"ab", 1, 2},
-      {kTwoWide, 1, 2},
-      {"a\r\nb", 1, 3},
-      {"\r", 1, 1},
-      {"\n\r", 1, 2},
-      {"a\n", 1, 2},
-      {"a\r", 1, 2},
-      {"", 1, 0},
-      {"a\x81", 1, 1},        // a lone last lead byte is not a character
-      {"a\r\nb", 0, 2},
-      {"a\r\nb", 2, 4},
-      {"a\r\nb", 7, 3},       // unknown modes count like mode 1
+      {"ab", 1, 2},          {kTwoWide, 1, 2}, {"a\r\nb", 1, 3}, {"\r", 1, 1},    {"\n\r", 1, 2},
+      {"a\n", 1, 2},         {"a\r", 1, 2},    {"", 1, 0},       {"a\x81", 1, 1},  // a lone last lead byte is not a
+                                                                                   // character
+      {"a\r\nb", 0, 2},      {"a\r\nb", 2, 4}, {"a\r\nb", 7, 3},                   // unknown modes count like mode 1
       {kWideThenLine, 1, 4},
   };
   for (const auto& c : cases) {

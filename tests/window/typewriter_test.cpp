@@ -18,165 +18,165 @@ std::string TipText() { return ReadControlProperty(编辑框EX滚动提示, Edit
 // Every 10 ms pause of a pumping wait becomes one counted step, taken at once;
 // onStep runs inside the step, so a test can look at the tip area or act there.
 class TypewriterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LoadMainWindowForTest();
-        typewriterActive.store(0);
-        typewriterBusy.store(0);
-        closingFlag.store(0);
-        SetPauseHook([this](std::int32_t ms) {
-            EXPECT_EQ(ms, 10);
-            ++steps;
-            if (onStep) onStep(steps);
-        });
-    }
-    void TearDown() override {
-        SetPauseHook({});
-        closingFlag.store(0);
-        typewriterActive.store(0);
-        typewriterBusy.store(0);
-        UnloadMainWindowForTest();
-    }
+ protected:
+  void SetUp() override {
+    LoadMainWindowForTest();
+    typewriterActive.store(0);
+    typewriterBusy.store(0);
+    closingFlag.store(0);
+    SetPauseHook([this](std::int32_t ms) {
+      EXPECT_EQ(ms, 10);
+      ++steps;
+      if (onStep) onStep(steps);
+    });
+  }
+  void TearDown() override {
+    SetPauseHook({});
+    closingFlag.store(0);
+    typewriterActive.store(0);
+    typewriterBusy.store(0);
+    UnloadMainWindowForTest();
+  }
 
-    int steps = 0;
-    std::function<void(int)> onStep;
+  int steps = 0;
+  std::function<void(int)> onStep;
 };
 
 TEST_F(TypewriterTest, WaitPumpingCountsTenMillisecondSteps) {
-    const struct {
-        int duration;
-        int steps;
-    } cases[] = {{95, 10}, {100, 10}, {10, 1}, {11, 2}, {1, 1}, {0, 0}, {-5, 0}};
-    for (const auto& c : cases) {
-        steps = 0;
-        WaitPumping(c.duration);
-        EXPECT_EQ(steps, c.steps) << c.duration;
-    }
+  const struct {
+    int duration;
+    int steps;
+  } cases[] = {{95, 10}, {100, 10}, {10, 1}, {11, 2}, {1, 1}, {0, 0}, {-5, 0}};
+  for (const auto& c : cases) {
+    steps = 0;
+    WaitPumping(c.duration);
+    EXPECT_EQ(steps, c.steps) << c.duration;
+  }
 }
 
 TEST_F(TypewriterTest, WaitPumpingEndsOnTheWatchedFlag) {
-    SharedFlag flag{1};
-    WaitPumping(1000, &flag);
-    EXPECT_EQ(steps, 0);
+  SharedFlag flag{1};
+  WaitPumping(1000, &flag);
+  EXPECT_EQ(steps, 0);
 
-    flag.store(0);
-    onStep = [&](int step) {
-        if (step == 3) flag.store(1);
-    };
-    WaitPumping(1000, &flag);
-    EXPECT_EQ(steps, 3);
+  flag.store(0);
+  onStep = [&](int step) {
+    if (step == 3) flag.store(1);
+  };
+  WaitPumping(1000, &flag);
+  EXPECT_EQ(steps, 3);
 }
 
 TEST_F(TypewriterTest, TypesAndMarksEachCharacter) {
-    const std::string text = std::string("工") + " a\r\n";
-    ASSERT_EQ(text.size(), 6u);
-    WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
-    struct Seen {
-        std::string text;
-        std::int32_t start;
-        std::int32_t length;
-    };
-    std::map<int, Seen> seen;
-    onStep = [&](int step) {
-        if (step % 10 != 1) return;  // the first step after each character
-        const EditSelection s = EditboxExSelection(编辑框EX滚动提示);
-        seen[step] = {TipText(), s.start, s.length};
-        EXPECT_EQ(typewriterActive.load(), 1);
-        EXPECT_EQ(typewriterBusy.load(), 1);
-    };
-    EXPECT_TRUE(TypeTip(text));
-    EXPECT_EQ(steps, 40);  // 100 ms for each of the four characters
-    ASSERT_EQ(seen.size(), 4u);
-    // 工 marked (select 0,1 covers its two bytes); after the space no select,
-    // so only the caret that the insertion left at the end; a marked (select
-    // 3,1); after CR LF again only the caret.
-    EXPECT_EQ(seen[1].text, "工");
-    EXPECT_EQ(seen[1].start, 0);
-    EXPECT_EQ(seen[1].length, 2);
-    EXPECT_EQ(seen[11].text, "工 ");
-    EXPECT_EQ(seen[11].start, 3);
-    EXPECT_EQ(seen[11].length, 0);
-    EXPECT_EQ(seen[21].text, "工 a");
-    EXPECT_EQ(seen[21].start, 3);
-    EXPECT_EQ(seen[21].length, 1);
-    EXPECT_EQ(seen[31].text, "工 a\r\n");
-    EXPECT_EQ(seen[31].start, 6);
-    EXPECT_EQ(seen[31].length, 0);
-    EXPECT_EQ(TipText(), text + " ");
-    EXPECT_EQ(typewriterActive.load(), 0);
-    EXPECT_EQ(typewriterBusy.load(), 0);
+  const std::string text = std::string("工") + " a\r\n";
+  ASSERT_EQ(text.size(), 6u);
+  WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
+  struct Seen {
+    std::string text;
+    std::int32_t start;
+    std::int32_t length;
+  };
+  std::map<int, Seen> seen;
+  onStep = [&](int step) {
+    if (step % 10 != 1) return;  // the first step after each character
+    const EditSelection s = EditboxExSelection(编辑框EX滚动提示);
+    seen[step] = {TipText(), s.start, s.length};
+    EXPECT_EQ(typewriterActive.load(), 1);
+    EXPECT_EQ(typewriterBusy.load(), 1);
+  };
+  EXPECT_TRUE(TypeTip(text));
+  EXPECT_EQ(steps, 40);  // 100 ms for each of the four characters
+  ASSERT_EQ(seen.size(), 4u);
+  // 工 marked (select 0,1 covers its two bytes); after the space no select,
+  // so only the caret that the insertion left at the end; a marked (select
+  // 3,1); after CR LF again only the caret.
+  EXPECT_EQ(seen[1].text, "工");
+  EXPECT_EQ(seen[1].start, 0);
+  EXPECT_EQ(seen[1].length, 2);
+  EXPECT_EQ(seen[11].text, "工 ");
+  EXPECT_EQ(seen[11].start, 3);
+  EXPECT_EQ(seen[11].length, 0);
+  EXPECT_EQ(seen[21].text, "工 a");
+  EXPECT_EQ(seen[21].start, 3);
+  EXPECT_EQ(seen[21].length, 1);
+  EXPECT_EQ(seen[31].text, "工 a\r\n");
+  EXPECT_EQ(seen[31].start, 6);
+  EXPECT_EQ(seen[31].length, 0);
+  EXPECT_EQ(TipText(), text + " ");
+  EXPECT_EQ(typewriterActive.load(), 0);
+  EXPECT_EQ(typewriterBusy.load(), 0);
 }
 
 TEST_F(TypewriterTest, EmptyTextLeavesOneSpace) {
-    WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
-    EXPECT_TRUE(TypeTip(""));
-    EXPECT_EQ(TipText(), " ");
-    EXPECT_EQ(steps, 0);
+  WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
+  EXPECT_TRUE(TypeTip(""));
+  EXPECT_EQ(TipText(), " ");
+  EXPECT_EQ(steps, 0);
 }
 
 TEST_F(TypewriterTest, CancelledTextStopsAtItsNextCharacterWithoutClosingSpace) {
-    onStep = [&](int step) {
-        if (step == 15) typewriterActive.store(0);  // what a later TypeTip does
-    };
-    EXPECT_FALSE(TypeTip("abcdef"));
-    EXPECT_EQ(steps, 20);
-    EXPECT_EQ(TipText(), "ab");
-    EXPECT_EQ(typewriterActive.load(), 0);
-    EXPECT_EQ(typewriterBusy.load(), 0);
+  onStep = [&](int step) {
+    if (step == 15) typewriterActive.store(0);  // what a later TypeTip does
+  };
+  EXPECT_FALSE(TypeTip("abcdef"));
+  EXPECT_EQ(steps, 20);
+  EXPECT_EQ(TipText(), "ab");
+  EXPECT_EQ(typewriterActive.load(), 0);
+  EXPECT_EQ(typewriterBusy.load(), 0);
 }
 
 TEST_F(TypewriterTest, NewTextWaitsForTheRunningOneThenTypesFromTheStart) {
-    // Another call is typing: the new one asks it to stop and waits in 100 ms
-    // waits until it has.
-    typewriterActive.store(1);
-    typewriterBusy.store(1);
-    WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
-    int firstTypedStep = 0;
-    onStep = [&](int step) {
-        if (step == 1) {
-            EXPECT_EQ(typewriterActive.load(), 0);
-        }
-        if (step <= 10) {
-            EXPECT_EQ(TipText(), "old");
-        }
-        if (step == 7) typewriterBusy.store(0);  // the running call stops
-        if (firstTypedStep == 0 && TipText() == "x") firstTypedStep = step;
-    };
-    EXPECT_TRUE(TypeTip("xy"));
-    EXPECT_EQ(firstTypedStep, 11);  // 110 ms after the call, within 200 ms
-    EXPECT_EQ(TipText(), "xy ");
+  // Another call is typing: the new one asks it to stop and waits in 100 ms
+  // waits until it has.
+  typewriterActive.store(1);
+  typewriterBusy.store(1);
+  WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("old"));
+  int firstTypedStep = 0;
+  onStep = [&](int step) {
+    if (step == 1) {
+      EXPECT_EQ(typewriterActive.load(), 0);
+    }
+    if (step <= 10) {
+      EXPECT_EQ(TipText(), "old");
+    }
+    if (step == 7) typewriterBusy.store(0);  // the running call stops
+    if (firstTypedStep == 0 && TipText() == "x") firstTypedStep = step;
+  };
+  EXPECT_TRUE(TypeTip("xy"));
+  EXPECT_EQ(firstTypedStep, 11);  // 110 ms after the call, within 200 ms
+  EXPECT_EQ(TipText(), "xy ");
 }
 
 TEST_F(TypewriterTest, ClosingProgramTypesNothing) {
-    closingFlag.store(1);
-    WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("keep"));
-    EXPECT_FALSE(TypeTip("abc"));
-    EXPECT_EQ(TipText(), "keep");
-    EXPECT_EQ(steps, 0);
-    EXPECT_EQ(typewriterActive.load(), 0);
-    EXPECT_EQ(typewriterBusy.load(), 0);
+  closingFlag.store(1);
+  WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string("keep"));
+  EXPECT_FALSE(TypeTip("abc"));
+  EXPECT_EQ(TipText(), "keep");
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(typewriterActive.load(), 0);
+  EXPECT_EQ(typewriterBusy.load(), 0);
 
-    // Set while typing: the text stops at its next character.
-    closingFlag.store(0);
-    onStep = [&](int step) {
-        if (step == 5) closingFlag.store(1);
-    };
-    EXPECT_FALSE(TypeTip("abc"));
-    EXPECT_EQ(TipText(), "a");
-    EXPECT_EQ(typewriterBusy.load(), 0);
+  // Set while typing: the text stops at its next character.
+  closingFlag.store(0);
+  onStep = [&](int step) {
+    if (step == 5) closingFlag.store(1);
+  };
+  EXPECT_FALSE(TypeTip("abc"));
+  EXPECT_EQ(TipText(), "a");
+  EXPECT_EQ(typewriterBusy.load(), 0);
 }
 
 TEST_F(TypewriterTest, SecondTextFromAnotherThreadTakesOver) {
-    SetPauseHook({});  // real 10 ms sleeps on both threads
-    bool firstResult = true;
-    std::thread first([&] { firstResult = TypeTip("abcdefghijklmnopqrstuvwxyz"); });
-    WaitUntil([] { return !TipText().empty(); }, WhileWaiting::Dispatch);
-    ASSERT_FALSE(TipText().empty());
-    const bool secondResult = TypeTip("ab");
-    first.join();
-    EXPECT_FALSE(firstResult);
-    EXPECT_TRUE(secondResult);
-    EXPECT_EQ(TipText(), "ab ");
+  SetPauseHook({});  // real 10 ms sleeps on both threads
+  bool firstResult = true;
+  std::thread first([&] { firstResult = TypeTip("abcdefghijklmnopqrstuvwxyz"); });
+  WaitUntil([] { return !TipText().empty(); }, WhileWaiting::Dispatch);
+  ASSERT_FALSE(TipText().empty());
+  const bool secondResult = TypeTip("ab");
+  first.join();
+  EXPECT_FALSE(firstResult);
+  EXPECT_TRUE(secondResult);
+  EXPECT_EQ(TipText(), "ab ");
 }
 
 }  // namespace

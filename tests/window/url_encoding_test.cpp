@@ -30,8 +30,7 @@ const EncodeCase kEncode[] = {
     {"\r\n", true, false, false, "%0D%0A"},
     {"\x01", false, false, false, "%01"},
     {"Korvinta", true, false, false, "Korvinta"},
-    {"http://x-1.example/info.asp?id=182", true, false, false,
-     "http%3A%2F%2Fx-1.example%2Finfo.asp%3Fid%3D182"},
+    {"http://x-1.example/info.asp?id=182", true, false, false, "http%3A%2F%2Fx-1.example%2Finfo.asp%3Fid%3D182"},
     // The second byte of a GBK character that is an ASCII letter stays as is.
     {"\x81\x41", false, false, false, "%81A"},
 };
@@ -41,9 +40,7 @@ TEST(UrlEncode, Table) {
     EXPECT_EQ(UrlEncode(c.text, c.asUtf8, c.keep, c.everything), std::string(c.encoded)) << c.encoded;
 }
 
-TEST(UrlEncode, DefaultsEncodeTheGbkBytes) {
-  EXPECT_EQ(UrlEncode("休"), "%D0%DD");
-}
+TEST(UrlEncode, DefaultsEncodeTheGbkBytes) { EXPECT_EQ(UrlEncode("休"), "%D0%DD"); }
 
 TEST(UrlEncode, NoEncodedZeroIsLeftInTheUtf8Form) {
   const std::string out = UrlEncode("分钟 00%", true, true, true);
@@ -61,10 +58,17 @@ TEST(UrlEncode, DispatchesWaitingMessagesPerEncodedByte) {
 }
 
 TEST(GbkConversions, Utf16AndUtf8Forms) {
-  EXPECT_EQ(GbkToUtf16("休a"), B(std::string("\x11\x4F" "a\0\0\0", 6)));
-  EXPECT_EQ(GbkToUtf16("休a", true), B(std::string("\x11\x4F" "a\0", 4)));
-  EXPECT_EQ(GbkToUtf8("休a"), B(std::string("\xE4\xBC\x91" "a\0", 5)));
-  EXPECT_EQ(GbkToUtf8("休a", true), B("\xE4\xBC\x91" "a"));
+  EXPECT_EQ(GbkToUtf16("休a"), B(std::string("\x11\x4F"
+                                             "a\0\0\0",
+                                             6)));
+  EXPECT_EQ(GbkToUtf16("休a", true), B(std::string("\x11\x4F"
+                                                   "a\0",
+                                                   4)));
+  EXPECT_EQ(GbkToUtf8("休a"), B(std::string("\xE4\xBC\x91"
+                                            "a\0",
+                                            5)));
+  EXPECT_EQ(GbkToUtf8("休a", true), B("\xE4\xBC\x91"
+                                      "a"));
   EXPECT_EQ(GbkToUtf16(""), Bytes());
   EXPECT_EQ(GbkToUtf16("", true), Bytes());
   EXPECT_EQ(GbkToUtf8(""), Bytes());
@@ -79,8 +83,10 @@ TEST(GbkConversions, Utf16ToUtf8IgnoresAnOddLastByte) {
 }
 
 TEST(HexDigitsOf, Table) {
-  const struct { int number; const char* digits; } cases[] = {
-      {0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, "10"}, {255, "FF"}, {4096, "1000"}};
+  const struct {
+    int number;
+    const char* digits;
+  } cases[] = {{0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, "10"}, {255, "FF"}, {4096, "1000"}};
   for (const auto& c : cases) EXPECT_EQ(HexDigitsOf(c.number), c.digits) << c.number;
 }
 
@@ -113,8 +119,7 @@ const ReplaceCase kReplace[] = {
 
 TEST(ReplaceEach, Table) {
   for (const auto& c : kReplace)
-    EXPECT_EQ(ReplaceEach(c.text, c.finds, c.replacements, c.caseSensitive, c.fillFromFirst,
-                          c.separator, c.count),
+    EXPECT_EQ(ReplaceEach(c.text, c.finds, c.replacements, c.caseSensitive, c.fillFromFirst, c.separator, c.count),
               std::string(c.result))
         << c.text << " " << c.finds;
 }
