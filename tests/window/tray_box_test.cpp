@@ -18,6 +18,7 @@
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/window/main_window_fixture.h"
+#include "tests/window/tray_test_support.h"
 #include "window/globals.h"
 #include "window/tray.h"
 
@@ -66,15 +67,7 @@ class TrayBoxTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    UnloadMainWindowForTest();
-    SetTrayHost(nullptr);
-    delete trayData;
-    trayData = nullptr;
-    previousWindowProc = nullptr;
-    trayNotifyRoutine = nullptr;
-    mainWindowHandle = nullptr;
-    closingFlag.store(0);
-    currentCycleState = CycleState::ReadyForWork;
+    EndTrayTest();
   }
 
   // The icon's mouse input as the notification area reports it, and what

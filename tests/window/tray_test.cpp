@@ -11,6 +11,7 @@
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/window/main_window_fixture.h"
+#include "tests/window/tray_test_support.h"
 #include "window/globals.h"
 #include "window/tray.h"
 
@@ -57,15 +58,7 @@ class TrayTest : public ::testing::Test {
   void TearDown() override {
     SetAssumedPlatformName("");
     SetSkinnedBoxHook({});
-    UnloadMainWindowForTest();
-    SetTrayHost(nullptr);
-    delete trayData;
-    trayData = nullptr;
-    previousWindowProc = nullptr;
-    trayNotifyRoutine = nullptr;
-    mainWindowHandle = nullptr;
-    closingFlag.store(0);
-    currentCycleState = CycleState::ReadyForWork;
+    EndTrayTest();
   }
 
   // The icon's mouse input as the notification area reports it.
