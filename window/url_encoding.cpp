@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/runtime/bytes.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/text_ops.h"
 #include "platform/shell/code_pages.h"
@@ -60,7 +61,7 @@ Bytes Utf16ToUtf8(const Bytes& bytes) {
   const int units = static_cast<int>(bytes.size() / 2);
   if (units == 0) return {};
   std::vector<char16_t> wide(units);
-  for (int i = 0; i < units; ++i) wide[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  for (int i = 0; i < units; ++i) wide[i] = ReadLe16(bytes.data() + 2 * i);
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};
   std::string out(size, '\0');

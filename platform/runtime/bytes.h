@@ -10,3 +10,12 @@ inline std::uint16_t ReadLe16(const std::uint8_t* p) { return static_cast<std::u
 inline std::uint32_t ReadLe32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
 }
+
+// Appends value as an unsigned little-endian number of 2 or 4 bytes.
+inline void AppendLe16(Bytes& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+inline void AppendLe32(Bytes& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}

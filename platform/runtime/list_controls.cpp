@@ -2,20 +2,11 @@
 // selected and checked items, and the rules for positions outside the list.
 #include "platform/runtime/list_controls.h"
 
+#include "platform/runtime/bytes.h"
 #include "platform/runtime/control_kind.h"
 #include "platform/runtime/window_model.h"
 
 namespace {
-
-void PutLe(Bytes& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint32_t GetLe(const Bytes& in, std::size_t at, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= std::uint32_t{in[at + i]} << (8 * i);
-  return v;
-}
 
 // The Items and SelectedIndex numbers of a list kind; -1 where it has none.
 struct ListNumbers {
@@ -54,13 +45,13 @@ void ReplaceItems(ControlRecord& r, std::vector<std::string> items) {
 Bytes EncodeListItems(const std::vector<std::string>& items) {
   Bytes out;
   if (items.size() >= 65535) {
-    PutLe(out, 65535, 2);
-    PutLe(out, static_cast<std::uint32_t>(items.size()), 4);
+    AppendLe16(out, 65535);
+    AppendLe32(out, static_cast<std::uint32_t>(items.size()));
   } else {
-    PutLe(out, static_cast<std::uint32_t>(items.size()), 2);
+    AppendLe16(out, static_cast<std::uint16_t>(items.size()));
   }
   for (const std::string& item : items) {
-    PutLe(out, static_cast<std::uint32_t>(item.size()), 4);
+    AppendLe32(out, static_cast<std::uint32_t>(item.size()));
     out.insert(out.end(), item.begin(), item.end());
   }
   return out;
@@ -70,15 +61,15 @@ std::vector<std::string> DecodeListItems(const Bytes& bytes) {
   std::vector<std::string> items;
   if (bytes.size() < 2) return items;
   std::size_t at = 2;
-  std::uint32_t count = GetLe(bytes, 0, 2);
+  std::uint32_t count = ReadLe16(bytes.data());
   if (count == 65535) {
     if (bytes.size() < 6) return items;
-    count = GetLe(bytes, 2, 4);
+    count = ReadLe32(bytes.data() + 2);
     at = 6;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
     if (bytes.size() - at < 4) break;
-    const std::uint32_t length = GetLe(bytes, at, 4);
+    const std::uint32_t length = ReadLe32(bytes.data() + at);
     at += 4;
     if (bytes.size() - at < length) break;
     items.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
