@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scoped_env.h"
+
 namespace {
 
 struct PlatformCase {
@@ -30,24 +32,8 @@ const std::vector<PlatformCase> platformCases = {
 
 class DisplayPlatform : public ::testing::TestWithParam<PlatformCase> {
  protected:
-  void SetUp() override {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back({name, value != nullptr, value ? value : ""});
-    }
-  }
-  void TearDown() override {
-    for (const Saved& s : saved_) s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
-  }
-  static void Put(const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); }
-
- private:
-  struct Saved {
-    const char* name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
+  ScopedEnv qtPlatform_{"QT_QPA_PLATFORM"};
+  ScopedEnv display_{"DISPLAY"};
 };
 
 // X where there is an X display and the user named no platform; the user's
@@ -63,8 +49,8 @@ TEST_P(DisplayPlatform, ChoosesXOnlyWhereThereIsOneAndNoChoice) {
   const char* chosen = DisplayPlatformToChoose(c.qtPlatform, c.display, argc, argv.data());
   EXPECT_EQ(chosen ? std::string(chosen) : "(none)", c.chosen ? std::string(c.chosen) : "(none)");
 
-  Put("QT_QPA_PLATFORM", c.qtPlatform);
-  Put("DISPLAY", c.display);
+  qtPlatform_.Set(c.qtPlatform);
+  display_.Set(c.display);
   std::vector<std::string> expected = c.arguments;
   if (c.chosen) expected.insert(expected.begin() + 1, {"-platform", c.chosen});
   const std::vector<char*> given = ArgumentsWithDisplayPlatform(argc, argv.data());

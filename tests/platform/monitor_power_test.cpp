@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/runtime/window_runtime.h"
+#include "tests/scoped_env.h"
 #include "tests/wait_until.h"
 
 extern char** environ;
@@ -48,23 +49,6 @@ class FakeScreenSaver : public QObject {
 #undef BOOL
 
 namespace {
-
-// Restores an environment variable when the test ends.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 TEST(MonitorPower, HookSeesTheLevelsInsteadOfTheDisplays) {
   std::vector<long> levels;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scoped_env.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,16 +36,11 @@ const std::vector<BusCase> busCases = {
 class SessionBus : public ::testing::TestWithParam<BusCase> {
  protected:
   void SetUp() override {
-    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back({name, value != nullptr, value ? value : ""});
-    }
     // Characters that an address must escape, in the folder's name.
     dir_ = fs::temp_directory_path() / ("korvinta bus;" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    for (const Saved& s : saved_) s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
     if (listener_ >= 0) close(listener_);
     fs::remove_all(dir_);
   }
@@ -55,12 +52,8 @@ class SessionBus : public ::testing::TestWithParam<BusCase> {
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   }
-  struct Saved {
-    const char* name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
+  ScopedEnv address_{"DBUS_SESSION_BUS_ADDRESS"};
+  ScopedEnv runtime_{"XDG_RUNTIME_DIR"};
   fs::path dir_;
   int listener_ = -1;
 };
@@ -70,8 +63,8 @@ TEST_P(SessionBus, AddressWhereLibdbusWouldFindOne) {
   const BusCase& c = GetParam();
   if (std::string(c.runtime) == "socket") MakeSocket();
   if (std::string(c.runtime) == "file") std::ofstream(dir_ / "bus") << "not a socket";
-  c.address ? setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  address_.Set(c.address);
+  runtime_.Set(dir_.c_str());
   std::string expected = c.expected;
   const std::string escapedDir = fs::temp_directory_path().string() + "/korvinta%20bus%3b" + std::to_string(getpid());
   if (const auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, escapedDir);
