@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Figures of the running program in its three steady states: CPU share of one
-# core, wake-ups per second (context switches of all its threads) and peak
-# RSS; and, when Workrave (the peer Linux users run for the same job) is
+# core, wake-ups per second (context switches of all its threads), resident
+# memory at the end of each state and peak RSS; and, when Workrave (the peer Linux users run for the same job) is
 # installed, Workrave's figures measured the same way in the same session,
 # with the ratio Korvinta / Workrave. Prints figures only; asserts nothing.
 #
@@ -79,35 +79,37 @@ if [ -n "${peerSession:-}" ]; then
   [ -n "$peer" ] || echo "Workrave did not start; its figures are left out" >&2
 fi
 
-ticks=$(getconf CLK_TCK)
-cpu() { awk "{ print \$14 + \$15 }" "/proc/$1/stat"; }
-# One line per thread: id, name (blanks made _), context switches.
-# A thread that ends while it is read is left out.
+# One line per thread: id, name (blanks made _), context switches, and the
+# nanoseconds it has run (schedstat: the clock-tick counts of /proc/PID/stat
+# are too coarse for a share of a tenth of a percent). A thread that ends
+# while it is read is left out.
 perThread() {
-  local t name count
+  local t name count ran
   for t in /proc/$1/task/*; do
     name=$(tr " " _ <"$t/comm" 2>/dev/null) || continue
     count=$(awk "/ctxt_switches/ { s += \$2 } END { print s }" "$t/status" 2>/dev/null) || continue
-    [ -n "$name" ] && [ -n "$count" ] && printf "%s %s %s\n" "${t##*/}" "$name" "$count"
+    ran=$(awk "{ print \$1 }" "$t/schedstat" 2>/dev/null) || continue
+    [ -n "$name" ] && [ -n "$count" ] && [ -n "$ran" ] && printf "%s %s %s %s\n" "${t##*/}" "$name" "$count" "$ran"
   done | sort
 }
 # Starts a measurement of process $1 under the name $2.
-begin() { cpu "$1" >"$work/$2.cpu0"; perThread "$1" >"$work/$2.threads0"; }
+begin() { perThread "$1" >"$work/$2.threads0"; }
 # Ends it: prints the figures and keeps "cpu% wake-ups" in $work/$2.figures.
-# Wake-ups are the context switches of the threads alive through the whole
-# measurement (a thread that ends takes its count with it).
+# Counted: every thread alive at the end, from zero for one started during
+# the measurement (a thread that ended takes its counts with it).
 finish() {
-  local c0 c1
-  c0=$(cat "$work/$2.cpu0"); c1=$(cpu "$1"); perThread "$1" >"$work/$2.threads1"
-  join "$work/$2.threads0" "$work/$2.threads1" >"$work/$2.joined"
-  awk -v c="$((c1 - c0))" -v t="$ticks" -v d="$seconds" -v name="$3" -v keep="$work/$2.figures" "
-    { s += \$5 - \$3 }
+  perThread "$1" >"$work/$2.threads1"
+  join -a 2 -e 0 -o 2.1,2.2,1.3,2.3,1.4,2.4 "$work/$2.threads0" "$work/$2.threads1" >"$work/$2.joined"
+  awk -v d="$seconds" -v name="$3" -v keep="$work/$2.figures" "
+    { s += \$4 - \$3; ns += \$6 - \$5 }
     END {
-      share = c / t / d * 100
+      share = ns / 1e9 / d * 100
       printf \"%-26s CPU %.4f %% of one core, %.2f wake-ups per second\n\", name, share, s / d
       printf \"%.6f %.4f\n\", share, s / d >keep }" "$work/$2.joined"
-  awk -v d="$seconds" "{ r = (\$5 - \$3) / d; if (r > 0) printf \"  %-24s %.2f wake-ups per second\n\", \$2, r }" \
+  awk -v d="$seconds" "{ r = (\$4 - \$3) / d; c = (\$6 - \$5) / 1e9 / d * 100
+      if (r > 0) printf \"  %-24s %.2f wake-ups per second, CPU %.4f %%\n\", \$2, r, c }" \
     "$work/$2.joined" | sort -k2,2nr
+  echo "  resident now $(awk "/^VmRSS/ { print \$2, \$3 }" "/proc/$1/status")"
 }
 
 begin "$pid" ready

@@ -1,11 +1,13 @@
 // The clickable EX_UI kinds: ButtonEx, SuperbuttonEx, ImagebuttonEx,
 // ChoiceboxEx, and the LabelEx beside them.
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
@@ -51,7 +53,7 @@ class SuperbuttonExView : public ControlView {
     if (picture == pictureBytes_ && pictureSize == pictureSize_) {
       // A tick changes the caption alone: repaint where it was and is.
       if (caption == caption_) return;
-      const Layout before = LayOut();
+      const Layout before = CurrentLayout();
       const QString was = caption_;
       caption_ = caption;
       update(ChangedArea(was, before));
@@ -74,6 +76,16 @@ class SuperbuttonExView : public ControlView {
     QRect text;     // the caption's box, drawn centred in its height
     QRect textInk;  // the lines themselves
   };
+  // The layout for what is shown now, measured once per caption: a tick
+  // would otherwise lay the text out three times (before, after, painting).
+  const Layout& CurrentLayout() const {
+    const LayoutKey key{caption_, size(), font(), Pressed(), picture_.isNull(), pictureSize_};
+    if (!layoutFor_ || !(*layoutFor_ == key)) {
+      layout_ = LayOut();
+      layoutFor_ = key;
+    }
+    return layout_;
+  }
   Layout LayOut() const {
     Layout layout;
     const QRect text = fontMetrics().boundingRect(QRect(0, 0, width(), height()), Qt::AlignCenter, caption_);
@@ -105,7 +117,7 @@ class SuperbuttonExView : public ControlView {
   // character on, up to the last one where the line keeps its width; so the
   // repaint stays small enough to reach the X server in one short write.
   QRegion ChangedArea(const QString& was, const Layout& before) const {
-    const Layout now = LayOut();
+    const Layout& now = CurrentLayout();
     const QStringList oldLines = was.split(QLatin1Char('\n'));
     const QStringList newLines = caption_.split(QLatin1Char('\n'));
     if (before.picture != now.picture || before.textInk != now.textInk || oldLines.size() != newLines.size())
@@ -140,23 +152,36 @@ class SuperbuttonExView : public ControlView {
     return area;
   }
 
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // The face is painted, not copied from an earlier paint: a copy of its
     // gradient differs from a fresh paint in a row here and there.
-    PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
-    const Layout layout = LayOut();
+    PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this), event->rect());
+    const Layout& layout = CurrentLayout();
     if (!layout.picture.isNull()) p.drawImage(layout.picture, picture_);
     p.setPen(TextColour(isEnabled()));
     p.drawText(layout.text, Qt::AlignVCenter | Qt::AlignLeft, caption_);
   }
 
  private:
+  // What the layout depends on.
+  struct LayoutKey {
+    QString caption;
+    QSize size;
+    QFont font;
+    bool pressed;
+    bool withoutPicture;
+    QSize pictureSize;
+    bool operator==(const LayoutKey&) const = default;
+  };
+
   QString caption_;
   Bytes pictureBytes_;
   QImage picture_;
   QSize pictureSize_{24, 24};
+  mutable Layout layout_;
+  mutable std::optional<LayoutKey> layoutFor_;
 };
 
 // The settings switch: a toggle look, flipped by the program, not by the click.

@@ -89,6 +89,8 @@ class WindowExView : public ControlView {
       p.setPen(accent.darker(120));
       p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    // A part below the title band (every tick's) needs nothing more.
+    if (!event->rect().intersects(QRect(0, 0, width(), kTitleBand))) return;
     int x = 7;
     if (!icon_.isNull()) {
       p.drawImage(QRect(x, (kTitleBand - 16) / 2, 16, 16), icon_);
@@ -258,14 +260,25 @@ class ProgressbarExView : public ControlView {
   }
   // Where the filled part ends; 0 when nothing is filled.
   double FilledWidth() const { return Fraction() > 0 ? FilledRect().right() : 0; }
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QColor accent = Accent(this);
+    const QColor trackFill(255, 255, 255, 210);
+    const QColor edge = accent.lighter(130);
+    // A tick's columns away from the rounded ends (radius 5, with smoothing)
+    // cross only the straight part of the track: its edge rows and its
+    // inside, the same pixels as the whole outline gives there at a fraction
+    // of the cost of stroking it.
+    const QRect part = event->rect();
+    const bool straight = part.left() >= 7 && part.right() <= width() - 8 && height() > 2;
     QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(track, 5, 5);
-    p.fillPath(path, QColor(255, 255, 255, 210));
+    if (straight)
+      p.fillRect(QRect(part.left(), 1, part.width(), height() - 2), trackFill);
+    else
+      p.fillPath(path, trackFill);
     const double f = Fraction();
     if (f > 0) {
       const QRectF filled = FilledRect();
@@ -276,7 +289,12 @@ class ProgressbarExView : public ControlView {
       bar.addRoundedRect(filled, 3.5, 3.5);
       p.fillPath(bar, g);
     }
-    p.setPen(QPen(accent.lighter(130), 1));
+    if (straight) {
+      p.fillRect(QRect(part.left(), 0, part.width(), 1), edge);
+      p.fillRect(QRect(part.left(), height() - 1, part.width(), 1), edge);
+      return;
+    }
+    p.setPen(QPen(edge, 1));
     p.drawPath(path);
   }
 

@@ -24,7 +24,7 @@ void SetAccent(QWidget* topLevel, const QColor& accent) {
 
 QColor TextColour(bool enabled) { return enabled ? QColor(0x22, 0x2f, 0x3e) : QColor(0x9a, 0xa3, 0xad); }
 
-void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent) {
+void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent, const QRect& exposed) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
@@ -44,6 +44,14 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
     fill.setColorAt(0, QColor(0xff, 0xff, 0xff));
     fill.setColorAt(1, state.hovered ? accent.lighter(185) : QColor(0xea, 0xef, 0xf4));
     border = state.hovered ? accent : QColor(0x9c, 0xae, 0xc0);
+  }
+  // The rounded corners (radius 4), the 1 pixel border and its smoothing stay
+  // within 6 pixels of the edge; inside that the face is the gradient alone,
+  // and stroking the whole outline would cost more than the part itself.
+  if (!exposed.isEmpty() && box.adjusted(6, 6, -6, -6).contains(QRectF(exposed))) {
+    p.fillRect(exposed, fill);
+    p.restore();
+    return;
   }
   QPainterPath path;
   path.addRoundedRect(box, 4, 4);

@@ -24,8 +24,10 @@ struct FaceState {
   bool enabled = true;
   bool checked = false;  // a toggle shown pressed
 };
-// A rounded button face with border.
-void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent);
+// A rounded button face with border. `exposed`, when given, is the only part
+// that needs painting: one well inside the border (a tick's caption) is
+// filled alone, with the very pixels a whole paint gives there.
+void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent, const QRect& exposed = {});
 
 // Copies part of image (drawn at the widget's origin) to the same place, in
 // bands of a few rows: Qt's raster engine spreads a draw of many rows over its

@@ -4,9 +4,50 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// iconv_open loads glibc's conversion modules and iconv_close lets it unload
+// them again, so opening a pair for every call mapped and unmapped libraries
+// each time the run button's caption changed. Each thread keeps what it
+// opened until it ends.
+class OpenConverters {
+ public:
+  OpenConverters() = default;
+  OpenConverters(const OpenConverters&) = delete;
+  OpenConverters& operator=(const OpenConverters&) = delete;
+  ~OpenConverters() {
+    for (const Converter& c : open_) iconv_close(c.cd);
+  }
+
+  // The converter from `from` to `to` in its initial state; (iconv_t)-1 for
+  // an unknown pair.
+  iconv_t Get(const char* to, const char* from) {
+    for (const Converter& c : open_) {
+      if (c.to == to && c.from == from) {
+        iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+        return c.cd;
+      }
+    }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != kNone) open_.push_back({to, from, cd});
+    return cd;
+  }
+
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+ private:
+  struct Converter {
+    std::string to, from;
+    iconv_t cd;
+  };
+  std::vector<Converter> open_;
+};
+
+thread_local OpenConverters converters;
 
 // A lead byte with a byte after it that can be a second byte is one GBK
 // character, assigned or not.
@@ -21,8 +62,8 @@ std::size_t GbkUnitLength(const char* at, std::size_t left) {
 // `replacement` is null, else appends it and steps over the unit.
 bool Run(const char* to, const char* from, std::string_view input, const std::string* replacement, std::size_t unit,
          std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_t cd = converters.Get(to, from);
+  if (cd == OpenConverters::kNone) return false;
   std::string converted;
   char* in = const_cast<char*>(input.data());
   std::size_t inLeft = input.size();
@@ -45,7 +86,6 @@ bool Run(const char* to, const char* from, std::string_view input, const std::st
     inLeft -= step;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   if (ok) out = std::move(converted);
   return ok;
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// Each thread keeps the converters it opened, reset before every call; name
+// codes with their byte order (UTF-16LE, not UTF-16), as a kept converter
+// would write a byte-order mark on its first call only.
+//
 // All of `input` from code `from` into code `to` (iconv names). False, with
 // `out` untouched, when any of it has no form in `to` or the pair is unknown.
 bool ConvertText(const char* to, const char* from, std::string_view input, std::string& out);

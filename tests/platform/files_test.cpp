@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/runtime/data_files.h"
+#include "platform/runtime/text_codes.h"
 #include "platform/runtime/whole_files.h"
 
 namespace {
@@ -227,6 +231,27 @@ TEST(FileNames, ConvertBetweenGb18030AndUtf8BothWays) {
   // A name that is not valid UTF-8 passes as its bytes, and back.
   EXPECT_EQ(TextFromNativeFileName("a\xFF"), "a\xFF");
   EXPECT_EQ(NativeFileName("a\xFF"), "a\xFF");
+}
+
+// Converters are kept per thread between calls: a call that fails part-way
+// leaves nothing behind for the next, and threads do not share one.
+TEST(FileNames, EachConversionStartsAfresh) {
+  const auto convertMany = [](int rounds) {
+    int wrong = 0;
+    for (int i = 0; i < rounds; ++i) {
+      std::string out;
+      if (ConvertText("UTF-8", "GB18030", "\x94\x39", out)) ++wrong;  // a four-byte code cut short
+      if (NativeFileName("\x94\x39\xFC\x36") != U8(u8"\U0001F600")) ++wrong;
+      if (TextFromNativeFileName(U8(u8"jörg")) != "jörg") ++wrong;
+    }
+    return wrong;
+  };
+  EXPECT_EQ(convertMany(3), 0);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) threads.emplace_back([&] { wrong += convertMany(200); });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // Every file operation of the runtime reaches a folder whose name GBK cannot hold.

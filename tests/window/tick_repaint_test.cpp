@@ -1,0 +1,72 @@
+// A tick repaints only the part of the window that changed (the caption's
+// changed characters, the bar's end); what reaches the screen must still be
+// the very pixels a whole paint gives.
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/runtime/control_kind.h"
+#include "tests/window/main_window_fixture.h"
+#include "window/main_window.h"
+
+namespace {
+
+// The window as the screen holds it (the offscreen platform's backing store)
+// against the window painted whole.
+void ExpectShownAsPaintedWhole(QWidget* window, const std::string& step) {
+  const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), whole.size()) << step;
+  int differing = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (shown.pixel(x, y) != whole.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+  EXPECT_EQ(differing, 0) << step << ": first at " << first.x() << "," << first.y();
+}
+
+struct Layout {
+  const char* name;
+  std::int32_t panelOpen;  // the settings panel shown: a shorter run button
+};
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+
+class TickRepaintTest : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(TickRepaintTest, EachTickShowsThePixelsOfAWholePaint) {
+  LoadMainWindowForTest();
+  WriteControlProperty(MainWindowSelf, CommonProperty::Height, 507);
+  WriteControlProperty(图片按钮EX1, ImagebuttonEx::Pressed, GetParam().panelOpen);
+  LayoutForSettingsPanel();
+  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, BuiltInData("WorkingPicture.png"));
+  WriteControlProperty(进度条EX1, ProgressbarEx::Maximum, 52 * 60);
+  QWidget* window = WidgetOf(MainWindowSelf)->window();
+  window->show();
+  const struct {
+    const char* caption;
+    int seconds;
+  } ticks[] = {
+      {"当前处于工作状态\r\n已工作 1 秒", 1},
+      {"当前处于工作状态\r\n已工作 2 秒", 2},     // one digit
+      {"当前处于工作状态\r\n已工作 10 秒", 10},   // wider
+      {"当前处于工作状态\r\n已工作 59 秒", 59},   // the bar's end moves
+      {"当前处于工作状态\r\n已工作 1 分钟", 60},  // another unit
+      {"当前处于工作状态\r\n已工作 1 分钟 1 秒", 61},
+      {"当前处于休息状态\r\n已休息 1 秒", 1},  // both lines, the bar back
+  };
+  for (const auto& tick : ticks) {
+    WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, tick.caption);
+    WriteControlProperty(进度条EX1, ProgressbarEx::Value, tick.seconds * 10);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ExpectShownAsPaintedWhole(window, "after " + std::to_string(tick.seconds) + " s");
+  }
+  UnloadMainWindowForTest();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, TickRepaintTest,
+                         ::testing::Values(Layout{"PanelClosed", 0}, Layout{"PanelOpen", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
