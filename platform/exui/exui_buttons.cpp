@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
@@ -53,6 +54,10 @@ class SuperbuttonExView : public ControlView {
     if (picture == pictureBytes_ && pictureSize == pictureSize_) {
       // A tick changes the caption alone: repaint where it was and is.
       if (caption == caption_) return;
+      if (!isVisible()) {  // hidden to the tray: nothing to measure
+        caption_ = caption;
+        return;
+      }
       const Layout before = CurrentLayout();
       const QString was = caption_;
       caption_ = caption;
@@ -68,6 +73,7 @@ class SuperbuttonExView : public ControlView {
     update();
   }
   QString DisplayedText() const override { return caption_; }
+  QRect OpaqueArea() const override { return FaceInterior(rect()); }
 
  protected:
   // Where the picture and the caption go.
@@ -111,6 +117,35 @@ class SuperbuttonExView : public ControlView {
     const int margin = GlyphMargin();
     return layout.picture.united(layout.textInk).adjusted(-margin, -margin, margin, margin).intersected(rect());
   }
+  // Where the characters of a caption line start. The captions are CJK,
+  // digits and spaces, one glyph each, so the font's advances are summed
+  // (shaping the line for every offset cost more than the repaint); a line
+  // that needs real shaping is measured whole each time. Summed and rounded
+  // advances stray by a pixel or two at most, well within GlyphMargin.
+  class LineOffsets {
+   public:
+    LineOffsets(const QString& line, const QFontMetrics& metrics) : line_(line), metrics_(metrics) {
+      offsets_.reserve(static_cast<size_t>(line.size()) + 1);
+      offsets_.push_back(0);
+      for (const QChar c : line) {
+        if (c.isSurrogate() || c.isMark() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL) {
+          offsets_.clear();
+          return;
+        }
+        offsets_.push_back(offsets_.back() + metrics.horizontalAdvance(c));
+      }
+    }
+    // From the line's start to its character n.
+    int At(qsizetype n) const {
+      return offsets_.empty() ? metrics_.horizontalAdvance(line_.left(n)) : offsets_[static_cast<size_t>(n)];
+    }
+
+   private:
+    const QString& line_;
+    const QFontMetrics& metrics_;
+    std::vector<int> offsets_;
+  };
+
   // What a caption change repaints, given the caption and layout before it.
   // While the caption's box stays put (a tick rewrites a digit or two of the
   // elapsed time), only the part of each line from its first changed
@@ -132,19 +167,16 @@ class SuperbuttonExView : public ControlView {
       if (a == b) continue;
       qsizetype prefix = 0;
       while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
-      const int widthA = metrics.horizontalAdvance(a);
-      const int widthB = metrics.horizontalAdvance(b);
-      int end = std::max(widthA, widthB);
-      if (widthA == widthB) {
-        // The same width: the common end stays where it was.
-        qsizetype suffix = 0;
-        while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
-               a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
-          ++suffix;
-        end = std::max(metrics.horizontalAdvance(a.left(a.size() - suffix)),
-                       metrics.horizontalAdvance(b.left(b.size() - suffix)));
-      }
-      const int start = metrics.horizontalAdvance(b.left(prefix));
+      qsizetype suffix = 0;
+      while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+             a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+      const LineOffsets offsetsA(a, metrics), offsetsB(b, metrics);
+      const int widthA = offsetsA.At(a.size()), widthB = offsetsB.At(b.size());
+      // The same width: the common end stays where it was.
+      const int end = widthA == widthB ? std::max(offsetsA.At(a.size() - suffix), offsetsB.At(b.size() - suffix))
+                                       : std::max(widthA, widthB);
+      const int start = offsetsB.At(prefix);
       const QRect part(now.textInk.x() + start, now.textInk.y() + static_cast<int>(i) * lineHeight,
                        std::max(end - start, 1), lineHeight);
       area += part.adjusted(-margin, -margin, margin, margin).intersected(rect());

@@ -79,9 +79,14 @@ class WindowExView : public ControlView {
         PaintNineSlice(p, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
       } else {
         // A part behind a control that changed (a tick's caption, the
-        // bar's new end): copied from the skin as last drawn whole, as
-        // stretching the picture again takes Qt's raster thread pool.
-        CopyImagePart(p, part, StretchedSkin());
+        // bar's new end), none where a control paints over it opaquely
+        // anyway. Stretching clipped to a part gives the very pixels of
+        // a whole paint there.
+        const QRegion behind = event->region().subtracted(OpaqueControlsArea());
+        for (const QRect& piece : behind)
+          PaintPartInBands(p, piece, [this](QPainter& painter) {
+            PaintNineSlice(painter, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+          });
       }
     } else {
       p.fillRect(rect(), QColor(0xf4, 0xf7, 0xfa));
@@ -148,24 +153,19 @@ class WindowExView : public ControlView {
   }
 
  private:
-  // The skin stretched to the window's size; the skin is opaque, so the
-  // copy gives the very pixels of a whole paint.
-  const QImage& StretchedSkin() {
-    if (stretched_.size() != size() || stretchedFrom_.cacheKey() != skin_.cacheKey()) {
-      stretched_ = QImage(size(), QImage::Format_RGB32);
-      stretched_.fill(palette().color(QPalette::Window));
-      QPainter p(&stretched_);
-      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      PaintNineSlice(p, stretched_.rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
-      stretchedFrom_ = skin_;
+  // Where shown controls stacked above the skin cover it with opaque pixels.
+  QRegion OpaqueControlsArea() const {
+    QRegion area;
+    if (parentWidget() == nullptr) return area;
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(const_cast<WindowExView*>(this)) + 1; i > 0 && i < siblings.size(); ++i) {
+      const auto* view = dynamic_cast<const ControlView*>(siblings[i]);
+      if (view != nullptr && view->isVisible()) area += view->OpaqueArea().translated(view->pos() - pos());
     }
-    return stretched_;
+    return area;
   }
-
   Bytes skinBytes_;
   QImage skin_;
-  QImage stretched_;
-  QImage stretchedFrom_;
   Bytes iconBytes_;
   QImage icon_;
   QString title_;

@@ -24,6 +24,8 @@ void SetAccent(QWidget* topLevel, const QColor& accent) {
 
 QColor TextColour(bool enabled) { return enabled ? QColor(0x22, 0x2f, 0x3e) : QColor(0x9a, 0xa3, 0xad); }
 
+QRect FaceInterior(const QRect& r) { return r.adjusted(6, 6, -6, -6); }
+
 void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent, const QRect& exposed) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -45,10 +47,8 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
     fill.setColorAt(1, state.hovered ? accent.lighter(185) : QColor(0xea, 0xef, 0xf4));
     border = state.hovered ? accent : QColor(0x9c, 0xae, 0xc0);
   }
-  // The rounded corners (radius 4), the 1 pixel border and its smoothing stay
-  // within 6 pixels of the edge; inside that the face is the gradient alone,
-  // and stroking the whole outline would cost more than the part itself.
-  if (!exposed.isEmpty() && box.adjusted(6, 6, -6, -6).contains(QRectF(exposed))) {
+  // Stroking the whole outline would cost more than such a part itself.
+  if (!exposed.isEmpty() && FaceInterior(r.toRect()).contains(exposed)) {
     p.fillRect(exposed, fill);
     p.restore();
     return;
@@ -61,17 +61,15 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
   p.restore();
 }
 
-void CopyImagePart(QPainter& p, const QRect& part, const QImage& image) {
+void PaintPartInBands(QPainter& p, const QRect& part, const std::function<void(QPainter&)>& paint) {
   // Fewer rows than the engine's threshold for splitting a draw (96 spans).
   constexpr int kBand = 16;
-  p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRect area = part.intersected(image.rect());
-  for (int y = area.top(); y <= area.bottom(); y += kBand) {
-    const QRect band(area.left(), y, area.width(), std::min(kBand, area.bottom() + 1 - y));
-    p.drawImage(band.topLeft(), image, band);
+  for (int y = part.top(); y <= part.bottom(); y += kBand) {
+    p.save();
+    p.setClipRect(QRect(part.left(), y, part.width(), std::min(kBand, part.bottom() + 1 - y)), Qt::IntersectClip);
+    paint(p);
+    p.restore();
   }
-  p.restore();
 }
 
 QString CaptionText(const std::string& gbk) {

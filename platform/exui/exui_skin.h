@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/runtime/window_model.h"
 
 namespace exui_skin {
@@ -24,15 +26,18 @@ struct FaceState {
   bool enabled = true;
   bool checked = false;  // a toggle shown pressed
 };
+// The part of a face painted from r that holds the gradient alone: inside
+// the rounded corners (radius 4), the 1 pixel border and its smoothing.
+QRect FaceInterior(const QRect& r);
 // A rounded button face with border. `exposed`, when given, is the only part
 // that needs painting: one well inside the border (a tick's caption) is
 // filled alone, with the very pixels a whole paint gives there.
 void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent, const QRect& exposed = {});
 
-// Copies part of image (drawn at the widget's origin) to the same place, in
-// bands of a few rows: Qt's raster engine spreads a draw of many rows over its
-// thread pool, which would wake four threads at every tick.
-void CopyImagePart(QPainter& p, const QRect& part, const QImage& image);
+// Runs paint clipped to part, in bands of a few rows: Qt's raster engine
+// spreads a draw of many rows over its thread pool, which would wake four
+// threads at every tick.
+void PaintPartInBands(QPainter& p, const QRect& part, const std::function<void(QPainter&)>& paint);
 
 // A caption from the record: GBK to Qt, CR LF as line breaks.
 QString CaptionText(const std::string& gbk);

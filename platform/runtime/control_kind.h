@@ -60,6 +60,9 @@ class ControlView : public QWidget {
   }
   // What the control shows as text, for tests and accessibility.
   virtual QString DisplayedText() const { return {}; }
+  // Where every paint covers the view with opaque pixels (its own
+  // coordinates), so what lies behind needs no painting there.
+  virtual QRect OpaqueArea() const { return {}; }
 
  protected:
   // Clickable kinds: MouseEnter / MouseLeave / RightButtonDown are raised by

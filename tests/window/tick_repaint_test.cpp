@@ -39,6 +39,7 @@ TEST_P(TickRepaintTest, EachTickShowsThePixelsOfAWholePaint) {
   WriteControlProperty(MainWindowSelf, CommonProperty::Height, 507);
   WriteControlProperty(图片按钮EX1, ImagebuttonEx::Pressed, GetParam().panelOpen);
   LayoutForSettingsPanel();
+  WriteControlProperty(窗口EX1, WindowEx::SkinPicture, BuiltInData("LightBlueSkin.png"));
   WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, BuiltInData("WorkingPicture.png"));
   WriteControlProperty(进度条EX1, ProgressbarEx::Maximum, 52 * 60);
   QWidget* window = WidgetOf(MainWindowSelf)->window();
@@ -61,6 +62,29 @@ TEST_P(TickRepaintTest, EachTickShowsThePixelsOfAWholePaint) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     ExpectShownAsPaintedWhole(window, "after " + std::to_string(tick.seconds) + " s");
+  }
+  UnloadMainWindowForTest();
+}
+
+// The skin is stretched anew for any part of the window that repaints alone
+// (behind a control that changed): the same pixels as stretched whole.
+TEST(SkinRepaintTest, AnyPartShowsThePixelsOfAWholePaint) {
+  LoadMainWindowForTest();
+  WriteControlProperty(MainWindowSelf, CommonProperty::Height, 507);
+  QWidget* window = WidgetOf(MainWindowSelf)->window();
+  window->show();
+  for (const char* skin : {"LightBlueSkin.png", "BrightPurpleSkin.png"}) {
+    WriteControlProperty(窗口EX1, WindowEx::SkinPicture, BuiltInData(skin));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    for (int y = 30; y < 500; y += 53)
+      for (int x = 0; x < 720; x += 97) {
+        const QRect part(x, y, 7 + x % 60, 3 + y % 110);  // up to more rows than one band
+        WidgetOf(窗口EX1)->update(part);
+        QCoreApplication::processEvents();
+        ExpectShownAsPaintedWhole(window,
+                                  std::string(skin) + " part at " + std::to_string(x) + "," + std::to_string(y));
+      }
   }
   UnloadMainWindowForTest();
 }
