@@ -23,8 +23,9 @@ namespace {
 constexpr int kTitleBand = 28;
 
 // Draws a skin picture over target keeping its edges (the title band, the
-// frame) and stretching the middle.
-void PaintNineSlice(QPainter& p, const QRect& target, const QImage& skin, QMargins m) {
+// frame) and stretching the middle; only the pieces that reach `part` when
+// one is given.
+void PaintNineSlice(QPainter& p, const QRect& target, const QImage& skin, QMargins m, const QRect& part = {}) {
   const QRect src = skin.rect();
   if (src.width() <= m.left() + m.right() || src.height() <= m.top() + m.bottom()) {
     p.drawImage(target, skin);
@@ -38,7 +39,7 @@ void PaintNineSlice(QPainter& p, const QRect& target, const QImage& skin, QMargi
     for (int col = 0; col < 3; ++col) {
       QRect s(QPoint(xs[col], ys[row]), QPoint(xs[col + 1] - 1, ys[row + 1] - 1));
       QRect t(QPoint(xt[col], yt[row]), QPoint(xt[col + 1] - 1, yt[row + 1] - 1));
-      if (s.isValid() && t.isValid()) p.drawImage(t, skin, s);
+      if (s.isValid() && t.isValid() && (part.isNull() || t.intersects(part))) p.drawImage(t, skin, s);
     }
 }
 
@@ -84,8 +85,8 @@ class WindowExView : public ControlView {
         // a whole paint there.
         const QRegion behind = event->region().subtracted(OpaqueControlsArea());
         for (const QRect& piece : behind)
-          PaintPartInBands(p, piece, [this](QPainter& painter) {
-            PaintNineSlice(painter, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+          PaintPartInBands(p, piece, [this, &piece](QPainter& painter) {
+            PaintNineSlice(painter, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2), piece);
           });
       }
     } else {

@@ -63,7 +63,7 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
 
 void PaintPartInBands(QPainter& p, const QRect& part, const std::function<void(QPainter&)>& paint) {
   // Fewer rows than the engine's threshold for splitting a draw (96 spans).
-  constexpr int kBand = 16;
+  constexpr int kBand = 64;
   for (int y = part.top(); y <= part.bottom(); y += kBand) {
     p.save();
     p.setClipRect(QRect(part.left(), y, part.width(), std::min(kBand, part.bottom() + 1 - y)), Qt::IntersectClip);
