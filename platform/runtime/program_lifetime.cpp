@@ -21,6 +21,7 @@
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/session_bus.h"
+#include "platform/runtime/sound.h"
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_loops.h"
@@ -121,6 +122,9 @@ int RunProgram(int argc, char** argv, int (*startup)()) {
   quitPending = false;
   ReleaseIdleObjectsNow();  // the loop has ended: nothing stands in them now
   RunExitRoutineOnce();
+  // The sound libraries, loaded while a sound plays, are unloaded before the
+  // exit handlers run: handlers they registered must not run first.
+  CloseSoundDevice();
   return result;
 }
 

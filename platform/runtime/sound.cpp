@@ -1,7 +1,8 @@
 #include "platform/runtime/sound.h"
 
-#include <SDL.h>
+#include <SDL.h>  // types and constants only: the functions come from the table below
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -20,6 +21,63 @@ namespace {
 // thread and from short-lived worker threads.
 std::mutex soundMutex;
 SoundRecorder recorder;
+
+// SDL2_mixer pulls in SDL and some forty libraries (decoders, a synthesizer,
+// audio server clients) worth megabytes of resident memory. Sound plays for
+// seconds a phase, so they are loaded when the device opens and unloaded when
+// it closes; every call into them goes through this table, filled then.
+// clang-format off
+#define KORVINTA_MIXER_FUNCTIONS(X)                                                    \
+  X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_Quit) X(SDL_TLSCleanup)                    \
+  X(SDL_RWFromConstMem) X(SDL_RWFromFile)                                              \
+  X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels)   \
+  X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_HaltChannel) X(Mix_HaltMusic)               \
+  X(Mix_LoadWAV_RW) X(Mix_PlayChannelTimed) X(Mix_FreeChunk)                           \
+  X(Mix_LoadMUSType_RW) X(Mix_PlayMusic) X(Mix_FreeMusic)
+// clang-format on
+
+struct MixerLibrary {
+  void* handle = nullptr;
+#define KORVINTA_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+  KORVINTA_MIXER_FUNCTIONS(KORVINTA_MIXER_POINTER)
+#undef KORVINTA_MIXER_POINTER
+};
+MixerLibrary mix;  // filled exactly while the device is open
+constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
+std::string mixerSoname = kMixerSoname;
+
+// Loads the library and finds every function; false, with nothing loaded,
+// when the library or any function is missing.
+bool LoadMixer() {
+  // Local: the program itself never sees these symbols, and SDL's resolve
+  // through the mixer's own dependencies.
+  void* handle = dlopen(mixerSoname.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return false;
+  MixerLibrary loaded;
+  loaded.handle = handle;
+  bool complete = true;
+#define KORVINTA_MIXER_RESOLVE(name)                                       \
+  loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  complete = complete && loaded.name != nullptr;
+  KORVINTA_MIXER_FUNCTIONS(KORVINTA_MIXER_RESOLVE)
+#undef KORVINTA_MIXER_RESOLVE
+  if (!complete) {
+    dlclose(handle);
+    return false;
+  }
+  mix = loaded;
+  return true;
+}
+
+// SDL_Quit ends SDL's threads and unloads the audio backends it opened;
+// SDL_TLSCleanup frees SDL's data of this thread (SDL's thread key has no
+// destructor, so no thread's exit calls into the unloaded library).
+void UnloadMixer() {
+  mix.SDL_Quit();
+  mix.SDL_TLSCleanup();
+  dlclose(mix.handle);
+  mix = {};
+}
 
 enum class Device { Closed, Open };
 Device device = Device::Closed;
@@ -47,7 +105,7 @@ void WatchIdleDevice() {
     watcherWake.wait_for(lock, std::chrono::seconds(1));
     if (watcherStopping || device != Device::Open) continue;
     const std::uint32_t now = GetTickCountMs();
-    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic())
+    if (mix.Mix_Playing(-1) > 0 || mix.Mix_PlayingMusic())
       lastBusyTick = now;
     else if (now - lastBusyTick >= kIdleCloseMs)
       CloseDeviceLocked();
@@ -62,14 +120,16 @@ struct IdleWatcher {
     if (!thread.joinable()) thread = std::thread(WatchIdleDevice);
     watcherWake.notify_all();
   }
+  // At exit the device closes and its libraries are unloaded while this
+  // file's state still stands; no sound opens them again after that.
   ~IdleWatcher() {
-    if (!thread.joinable()) return;
     {
       std::lock_guard<std::mutex> lock(soundMutex);
       watcherStopping = true;
+      CloseDeviceLocked();
     }
     watcherWake.notify_all();
-    thread.join();
+    if (thread.joinable()) thread.join();
   }
 } idleWatcher;
 
@@ -79,15 +139,19 @@ struct IdleWatcher {
 bool EnsureDevice() {
   lastBusyTick = GetTickCountMs();
   if (device == Device::Open) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (watcherStopping || !LoadMixer()) return false;
+  mix.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (mix.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    UnloadMixer();
     return false;
   }
-  channelChunks.assign(Mix_AllocateChannels(8), nullptr);
+  mix.Mix_Init(MIX_INIT_MP3);
+  if (mix.Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    mix.Mix_Quit();
+    UnloadMixer();
+    return false;
+  }
+  channelChunks.assign(mix.Mix_AllocateChannels(8), nullptr);
   device = Device::Open;
   idleWatcher.Start();
   return true;
@@ -96,8 +160,8 @@ bool EnsureDevice() {
 // Chunks of sounds that have ended are freed when the next sound starts.
 void FreeFinishedChunks() {
   for (size_t i = 0; i < channelChunks.size(); ++i) {
-    if (channelChunks[i] != nullptr && !Mix_Playing(static_cast<int>(i))) {
-      Mix_FreeChunk(channelChunks[i]);
+    if (channelChunks[i] != nullptr && !mix.Mix_Playing(static_cast<int>(i))) {
+      mix.Mix_FreeChunk(channelChunks[i]);
       channelChunks[i] = nullptr;
     }
   }
@@ -109,21 +173,21 @@ int FreeChannel() {
     if (channelChunks[i] == nullptr) return static_cast<int>(i);
   // Every channel busy: add more, so no sound cuts another short.
   const int first = static_cast<int>(channelChunks.size());
-  channelChunks.resize(Mix_AllocateChannels(first * 2), nullptr);
+  channelChunks.resize(mix.Mix_AllocateChannels(first * 2), nullptr);
   return first < static_cast<int>(channelChunks.size()) ? first : -1;
 }
 
 void HaltMusic() {
   if (music == nullptr) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music);
+  mix.Mix_HaltMusic();
+  mix.Mix_FreeMusic(music);
   music = nullptr;
 }
 
 void HaltAll() {
   HaltMusic();
   if (device != Device::Open) return;
-  Mix_HaltChannel(-1);
+  mix.Mix_HaltChannel(-1);
   FreeFinishedChunks();
 }
 
@@ -185,12 +249,12 @@ void PlayWavData(const Bytes& data) {
     return;
   }
   if (data.empty() || !EnsureDevice()) return;
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes into its own buffer
+  SDL_RWops* rw = mix.SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  Mix_Chunk* chunk = rw ? mix.Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes into its own buffer
   if (chunk == nullptr) return;
   const int channel = FreeChannel();
-  if (channel < 0 || Mix_PlayChannel(channel, chunk, 0) < 0) {
-    Mix_FreeChunk(chunk);
+  if (channel < 0 || mix.Mix_PlayChannelTimed(channel, chunk, 0, -1) < 0) {
+    mix.Mix_FreeChunk(chunk);
     return;
   }
   channelChunks[channel] = chunk;
@@ -205,11 +269,11 @@ void StartMp3Playback(int count, const std::string& path) {
   HaltMusic();
   const std::string nativePath = NativeFileName(path);
   if (path.empty() || !LooksLikeMpegAudio(nativePath) || !EnsureDevice()) return;
-  SDL_RWops* rw = SDL_RWFromFile(nativePath.c_str(), "rb");
-  music = rw ? Mix_LoadMUSType_RW(rw, MUS_MP3, 1) : nullptr;
+  SDL_RWops* rw = mix.SDL_RWFromFile(nativePath.c_str(), "rb");
+  music = rw ? mix.Mix_LoadMUSType_RW(rw, MUS_MP3, 1) : nullptr;
   if (music == nullptr) return;
   // The mixer counts plays, not repeats: 1 plays once.
-  if (Mix_PlayMusic(music, count < 1 ? 1 : count) != 0) HaltMusic();
+  if (mix.Mix_PlayMusic(music, count < 1 ? 1 : count) != 0) HaltMusic();
 }
 
 void StopAllSound() {
@@ -233,12 +297,12 @@ void CloseDeviceLocked() {
   HaltAll();
   if (device == Device::Open) {
     for (Mix_Chunk*& chunk : channelChunks) {
-      if (chunk != nullptr) Mix_FreeChunk(chunk);
+      if (chunk != nullptr) mix.Mix_FreeChunk(chunk);
       chunk = nullptr;
     }
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mix.Mix_CloseAudio();
+    mix.Mix_Quit();
+    UnloadMixer();
   }
   channelChunks.clear();
   device = Device::Closed;
@@ -249,4 +313,9 @@ void CloseDeviceLocked() {
 void SetSoundRecorder(SoundRecorder newRecorder) {
   std::lock_guard<std::mutex> lock(soundMutex);
   recorder = std::move(newRecorder);
+}
+
+void SetMixerLibrary(const std::string& soname) {
+  std::lock_guard<std::mutex> lock(soundMutex);
+  mixerSoname = soname.empty() ? kMixerSoname : soname;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Sound playback: WAV data from memory and MP3 files, on SDL2_mixer. Every
+// Sound playback: WAV data from memory and MP3 files, on SDL2_mixer, which is
+// loaded only while the audio device is open (see CloseSoundDevice). Every
 // call returns at once and may come from any thread. Without an audio device,
 // or with data it cannot play, nothing plays and nothing is reported; a device
 // that could not be opened is tried again by the next sound.
@@ -21,8 +22,9 @@ void StartMp3Playback(int count, const std::string& path);
 // Stops the MP3 and every WAV sound.
 void StopAllSound();
 
-// Closes the audio device; the next call opens it again (reads SDL's
-// environment anew, e.g. SDL_AUDIODRIVER).
+// Closes the audio device and unloads the mixer library; the next call opens
+// it again (reads SDL's environment anew, e.g. SDL_AUDIODRIVER). The device
+// also closes by itself once nothing has played for a few seconds, and at exit.
 void CloseSoundDevice();
 
 // What the calls asked for, as a recorder sees it.
@@ -37,3 +39,8 @@ struct SoundRequest {
 // and nothing plays. An empty function restores the device.
 using SoundRecorder = std::function<void(const SoundRequest& request)>;
 void SetSoundRecorder(SoundRecorder recorder);
+
+// Tests name another library to load in place of SDL2_mixer at the next
+// device opening (a missing one, or one without the mixer's functions).
+// Empty restores SDL2_mixer.
+void SetMixerLibrary(const std::string& soname);

@@ -47,6 +47,16 @@ Bytes SineWav(double seconds, double frequency) {
   return wav;
 }
 
+// Whether SDL2_mixer is loaded into this process (SDL itself stays: this
+// program links it).
+bool MixerMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libSDL2_mixer") != std::string::npos) return true;
+  return false;
+}
+
 // SDL's disk driver writes what reaches the device into a file, here at about
 // nine times real speed.
 class DiskAudioTest : public ::testing::Test {
@@ -182,17 +192,72 @@ TEST_F(DiskAudioTest, DeviceClosesWhenIdleAndTheNextSoundOpensIt) {
   PlayWavData(SineWav(0.1, 440));
   ASSERT_TRUE(BecomesLoud(0));
   EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(MixerMapped());
   // Time moves on only by the fake clock; the device closes once it is silent.
   EXPECT_TRUE(WaitUntil([&] {
     now += 1000;
     return SDL_WasInit(SDL_INIT_AUDIO) == 0;
   }));
+  // The mixer is unloaded right after SDL is shut down.
+  EXPECT_TRUE(WaitUntil([] { return !MixerMapped(); }));
   fs::remove(output_);
   PlayWavData(SineWav(20, 440));
   EXPECT_TRUE(BecomesLoud(0));
   ExpectStopSilences();
   SetTickClock({});
 }
+
+// The mixer and the libraries under it are there only while the device is
+// open; a device opened again after a close plays as the first one did.
+TEST_F(DiskAudioTest, MixerIsLoadedOnlyWhileTheDeviceIsOpen) {
+  EXPECT_FALSE(MixerMapped());
+  const std::string mp3 = WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3"));
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(output_);
+    if (round % 2 == 0)
+      PlayWavData(SineWav(20, 440));
+    else
+      StartMp3Playback(1, mp3);
+    ASSERT_TRUE(BecomesLoud(0));
+    EXPECT_TRUE(MixerMapped());
+    CloseSoundDevice();
+    EXPECT_FALSE(MixerMapped());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  }
+}
+
+// A mixer library that is missing, or one without the mixer's functions, is
+// no audio device: every call is silent and nothing of SDL starts; the next
+// sound with the library at hand plays.
+class MissingMixerTest : public DiskAudioTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void TearDown() override {
+    SetMixerLibrary("");
+    DiskAudioTest::TearDown();
+  }
+};
+
+TEST_P(MissingMixerTest, PlaysNothingAndTheNextSoundTriesAgain) {
+  SetMixerLibrary(GetParam());
+  PlayWavData(SineWav(0.1, 440));
+  StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  StopAllSound();
+  CloseSoundDevice();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  EXPECT_FALSE(MixerMapped());
+  EXPECT_FALSE(fs::exists(output_));
+  SetMixerLibrary("");
+  PlayWavData(SineWav(20, 440));
+  EXPECT_TRUE(BecomesLoud(0));
+  ExpectStopSilences();
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, MissingMixerTest,
+                         ::testing::Values("libkorvinta-no-such-mixer.so.0", "libSDL2-2.0.so.0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? std::string("Missing") : std::string("WithoutMixerFunctions");
+                         });
 
 // The audio server may come up only after the program: a device that cannot be
 // opened is tried again by the next sound.
