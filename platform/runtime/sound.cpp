@@ -79,6 +79,15 @@ void UnloadMixer() {
   mix = {};
 }
 
+// SDL keeps data of each thread that calls it (its error text) and frees it
+// only on threads it started itself; the callers here are the program's own,
+// often short-lived threads, so each call frees it before it returns.
+struct ReleaseSdlThreadData {
+  ~ReleaseSdlThreadData() {
+    if (mix.handle != nullptr) mix.SDL_TLSCleanup();
+  }
+};
+
 enum class Device { Closed, Open };
 Device device = Device::Closed;
 std::vector<Mix_Chunk*> channelChunks;  // the chunk each channel was given
@@ -244,6 +253,7 @@ bool LooksLikeMpegAudio(const std::string& nativePath) {
 
 void PlayWavData(const Bytes& data) {
   std::lock_guard<std::mutex> lock(soundMutex);
+  const ReleaseSdlThreadData release;
   if (recorder) {
     recorder({SoundRequest::Wav, data, {}, 0});
     return;
@@ -262,6 +272,7 @@ void PlayWavData(const Bytes& data) {
 
 void StartMp3Playback(int count, const std::string& path) {
   std::lock_guard<std::mutex> lock(soundMutex);
+  const ReleaseSdlThreadData release;
   if (recorder) {
     recorder({SoundRequest::Mp3, {}, path, count});
     return;
@@ -278,6 +289,7 @@ void StartMp3Playback(int count, const std::string& path) {
 
 void StopAllSound() {
   std::lock_guard<std::mutex> lock(soundMutex);
+  const ReleaseSdlThreadData release;
   if (recorder) {
     recorder({SoundRequest::StopAll, {}, {}, 0});
     return;

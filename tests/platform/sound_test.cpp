@@ -227,6 +227,20 @@ TEST_F(DiskAudioTest, MixerIsLoadedOnlyWhileTheDeviceIsOpen) {
   }
 }
 
+// The process ends with a sound playing: the device closes and the mixer is
+// unloaded at exit without a fault, after the handlers its libraries left.
+TEST_F(DiskAudioTest, ExitWhileASoundPlaysEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child runs this test alone
+  EXPECT_EXIT(
+      {
+        PlayWavData(SineWav(20, 440));
+        const bool playing = BecomesLoud(0) && MixerMapped();
+        fs::remove_all(dir_);
+        std::exit(playing ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A mixer library that is missing, or one without the mixer's functions, is
 // no audio device: every call is silent and nothing of SDL starts; the next
 // sound with the library at hand plays.
