@@ -265,21 +265,14 @@ class ProgressbarExView : public ControlView {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QColor accent = Accent(this);
-    const QColor trackFill(255, 255, 255, 210);
-    const QColor edge = accent.lighter(130);
-    // A tick's columns away from the rounded ends (radius 5, with smoothing)
-    // cross only the straight part of the track: its edge rows and its
-    // inside, the same pixels as the whole outline gives there at a fraction
-    // of the cost of stroking it.
+    // A tick repaints a few columns; the outlines are cut short a little
+    // beyond them, so the rasterizer walks a short outline instead of the
+    // whole bar's (most of a tick's cost), with the same pixels there.
     const QRect part = event->rect();
-    const bool straight = part.left() >= 7 && part.right() <= width() - 8 && height() > 2;
-    QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(track, 5, 5);
-    if (straight)
-      p.fillRect(QRect(part.left(), 1, part.width(), height() - 2), trackFill);
-    else
-      p.fillPath(path, trackFill);
+    path.addRoundedRect(CutTo(track, part), 5, 5);
+    p.fillPath(path, QColor(255, 255, 255, 210));
     const double f = Fraction();
     if (f > 0) {
       const QRectF filled = FilledRect();
@@ -287,19 +280,25 @@ class ProgressbarExView : public ControlView {
       g.setColorAt(0, accent.lighter(135));
       g.setColorAt(1, accent);
       QPainterPath bar;
-      bar.addRoundedRect(filled, 3.5, 3.5);
+      bar.addRoundedRect(CutTo(filled, part), 3.5, 3.5);
       p.fillPath(bar, g);
     }
-    if (straight) {
-      p.fillRect(QRect(part.left(), 0, part.width(), 1), edge);
-      p.fillRect(QRect(part.left(), height() - 1, part.width(), 1), edge);
-      return;
-    }
-    p.setPen(QPen(edge, 1));
+    p.setPen(QPen(accent.lighter(130), 1));
     p.drawPath(path);
   }
 
  private:
+  // r with its left and right ends moved in to a little beyond part, when
+  // they lie further out: what the rounded ends (radius 5) and their
+  // smoothing paint then stays outside part.
+  static QRectF CutTo(const QRectF& r, const QRect& part) {
+    constexpr qreal kReach = 12;
+    QRectF cut = r;
+    if (part.left() - kReach > cut.left()) cut.setLeft(part.left() - kReach);
+    if (part.right() + 1 + kReach < cut.right()) cut.setRight(part.right() + 1 + kReach);
+    return cut;
+  }
+
   std::int32_t value_ = 0;
   std::int32_t minimum_ = 0;
   std::int32_t maximum_ = 100;
