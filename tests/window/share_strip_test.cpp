@@ -72,30 +72,46 @@ std::vector<std::string> ExpansionWrites() {
   return writes;
 }
 
+// A worker thread held inside a call until the test lets it go on.
+struct HoldPoint {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false;
+  bool released = false;
+
+  // The worker, with `lock` on mutex: waits here until Release.
+  void HoldHere(std::unique_lock<std::mutex>& lock) {
+    holding = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return released; });
+  }
+  void WaitUntilHeld() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
 // Records the program's writes to the share buttons, with the number of pauses
 // made before each. Can set closingFlag right after a given width write, and
 // can hold the writing thread inside a given write until the test lets it go.
-struct Recorder {
-  std::mutex mutex;
-  std::condition_variable changed;
+struct Recorder : HoldPoint {
   std::vector<std::string> writes;
   std::vector<int> pausesBefore;
   int widthWrites = 0;
   int closeAfterWidthWrite = 0;  // 0: never
   std::size_t holdAtWrite = 0;   // 0: never
-  bool holding = false;
-  bool released = false;
 
   void Add(const ControlRecord& record, std::int32_t number, int pausesSoFar) {
     std::unique_lock<std::mutex> lock(mutex);
     writes.push_back(WriteText(record.id, number, record.Text(number)));
     pausesBefore.push_back(pausesSoFar);
     if (number == CommonProperty::Width && ++widthWrites == closeAfterWidthWrite) closingFlag = 1;
-    if (writes.size() == holdAtWrite) {
-      holding = true;
-      changed.notify_all();
-      changed.wait(lock, [this] { return released; });
-    }
+    if (writes.size() == holdAtWrite) HoldHere(lock);
   }
   std::vector<std::string> Writes() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -114,26 +130,13 @@ struct Recorder {
     holdAtWrite = 0;
     holding = released = false;
   }
-  void WaitUntilHeld() {
-    std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
-  }
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex);
-    released = true;
-    changed.notify_all();
-  }
 };
 
 // The runtime's pause, without sleeping: counts the pauses and can hold the
 // pausing thread at a given pause until the test lets it go on.
-struct FakePause {
-  std::mutex mutex;
-  std::condition_variable changed;
+struct FakePause : HoldPoint {
   int calls = 0;
   int holdAt = 0;  // 0: never hold
-  bool holding = false;
-  bool released = false;
   std::vector<std::int32_t> durations;
 
   void Pause(std::int32_t milliseconds) {
@@ -141,9 +144,7 @@ struct FakePause {
     durations.push_back(milliseconds);
     ++calls;
     if (calls == holdAt) {
-      holding = true;
-      changed.notify_all();
-      changed.wait(lock, [this] { return released; });
+      HoldHere(lock);
       holding = false;
     }
     changed.notify_all();
@@ -162,15 +163,6 @@ struct FakePause {
     holdAt = hold;
     holding = released = false;
     durations.clear();
-  }
-  void WaitUntilHeld() {
-    std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [this] { return holding; }));
-  }
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex);
-    released = true;
-    changed.notify_all();
   }
 };
 
