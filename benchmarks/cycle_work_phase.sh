@@ -60,7 +60,7 @@ widthOf() { xdotool getwindowgeometry "$1" 2>/dev/null | awk -F"[ x]+" "/Geometr
 # The main window, not the tray icon that shares its name.
 mainWindow() {
   local w width
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name "^Korvinta" 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "^Korvinta" 2>/dev/null); do
     width=$(widthOf "$w")
     if [ -n "$width" ] && [ "$width" -gt 100 ]; then echo "$w"; return; fi
   done

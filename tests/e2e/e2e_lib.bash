@@ -105,6 +105,17 @@ main_window() {
   true
 }
 
+# The windows of $program shown with the title $1, read as UTF-8: xdotool
+# cannot match a non-ASCII title in every locale, and with --pid and --name
+# together it lists the windows that meet either.
+shown_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
+    [ "$(xprop -id "$w" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && echo "$w"
+  done
+  true
+}
+
 # Waits up to $2 seconds for window $1 to be $3 pixels high.
 wait_for_height() {
   local window=$1 seconds=$2 wanted=$3 i

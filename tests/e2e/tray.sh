@@ -19,7 +19,7 @@ sleep 0.5
 
 start_program / >"$work/out.txt" 2>&1
 
-box() { xdotool search --onlyvisible --pid "$program" --name '^信息 :$' 2>/dev/null | head -n1; }
+box() { shown_titled "信息 :" | head -n1; }
 
 wait_for "main window" main_window
 wait_for "tray icon" icon_window

@@ -21,15 +21,6 @@ sleep 0.5
 
 start_program / >"$work/out.txt" 2>&1
 
-# The program windows shown with the title $1, read as UTF-8 (xdotool cannot
-# match the box title in this locale).
-shown_titled() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$program" --name "" 2>/dev/null); do
-    [ "$(xprop -id "$w" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && echo "$w"
-  done
-  true
-}
 boxes() { shown_titled "信息 :"; }
 box() { boxes | head -n1; }
 # A left click hides the window, the next one shows it; the box stays open.

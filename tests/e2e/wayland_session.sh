@@ -44,7 +44,7 @@ platforms() { awk '{print $6}' "/proc/$program/maps" 2>/dev/null | grep -oE 'lib
 # The first shown window titled Korvinta.
 main_window() {
   local shown
-  shown=$(xdotool search --onlyvisible --pid "$program" --name '^Korvinta$' 2>/dev/null || true)
+  shown=$(xdotool search --all --onlyvisible --pid "$program" --name '^Korvinta$' 2>/dev/null || true)
   echo "${shown%%$'\n'*}"
 }
 stop_program() { kill "$program"; wait "$program" 2>/dev/null || true; }
