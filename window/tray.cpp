@@ -21,6 +21,23 @@ constexpr std::uint32_t kIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 // Set while the exit box is open: a further right click opens no second box.
 bool exitBoxOpen = false;
 
+// Sent by the shell to the window of each icon that a vanished notification
+// area took with it.
+UINT TrayIconLostMessage() {
+  static const UINT message = RegisterWindowMessageA("TrayIconLost");
+  return message;
+}
+
+// Without an icon to click, a hidden window could not be found again: it is
+// shown minimised instead. Minimised where the program cannot restore it
+// (native Wayland), it would not come back at the phase end: there it is
+// shown as it is.
+void KeepWithinReach() {
+  if (CanRestoreMinimisedWindows())
+    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, WindowStateValue::Minimised);
+  WriteControlProperty(MainWindowSelf, CommonProperty::Visible, true);
+}
+
 // lstrcpyn into a fixed array: at most size - 1 bytes, then NUL.
 void StoreText(Bytes& field, std::uint32_t size, const std::string& text) {
   field.assign(size, 0);
@@ -169,6 +186,10 @@ LRESULT TrayWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CallRoutinePointer(trayNotifyRoutine, static_cast<std::int32_t>(lParam), 0, 0);
     return 0;
   }
+  if (message == TrayIconLostMessage() && !ReadControlProperty(MainWindowSelf, CommonProperty::Visible).AsBool()) {
+    // Hidden to the icon that just went: no way back but this.
+    KeepWithinReach();
+  }
   if (taskbarCreatedMessage != 0 && message == taskbarCreatedMessage) {
     // After a balloon the record holds NIF_INFO alone, which would add an
     // icon without picture, tip or callback: add it whole.
@@ -211,11 +232,7 @@ void OnTrayIconNotifyEntry(std::int32_t mouseMessage) { OnTrayIconNotify(mouseMe
 
 void MinimiseToTray() {
   if (previousWindowProc == nullptr || !IsTrayAvailable()) {
-    // Hidden with no icon to click, the window could not be found again;
-    // minimised where the program cannot restore it (native Wayland), it
-    // would not come back at the phase end: there it stays as it is.
-    if (CanRestoreMinimisedWindows())
-      WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, WindowStateValue::Minimised);
+    KeepWithinReach();
     return;
   }
   WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's notification-area icon and the window procedure put in
-// front of the runtime's to receive its mouse messages and "TaskbarCreated".
-// Everything here runs on the UI thread.
+// front of the runtime's to receive its mouse messages, "TaskbarCreated" and
+// "TrayIconLost". Everything here runs on the UI thread.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +48,9 @@ void OnTrayIconNotify(std::int32_t mouseMessage);
 void OnTrayIconNotifyEntry(std::int32_t mouseMessage);
 
 // Hides the main window to the icon with a balloon; without a notification
-// area it minimises the window instead, so it can still be found.
+// area it minimises the window instead, so it can still be found. A window
+// hidden to an icon that goes with its notification area comes back the
+// same way.
 void MinimiseToTray();
 // Shows, restores, raises and focuses the window.
 void BringToFront(WindowId window);

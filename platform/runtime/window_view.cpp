@@ -10,6 +10,7 @@
 #include "platform/runtime/idle_release.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/window_model.h"
+#include "platform/runtime/x11_start_state.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
     if (top->isVisible()) top->hide();
     return;
   }
+  if (!top->isVisible() && state != WindowStateValue::Minimised) ClearIconicStartHint(top);
   if (state == WindowStateValue::Minimised) {
     if (!top->isMinimized() || !top->isVisible()) top->showMinimized();
   } else if (state == WindowStateValue::Maximised) {

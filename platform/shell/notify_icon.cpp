@@ -124,10 +124,12 @@ void ReportTrayMouse(TrayIconKey key, UINT mouseMessage) {
 }
 
 void ReportTrayHostLost() {
+  static const UINT iconLost = RegisterWindowMessageA("TrayIconLost");
   // The icons went with the area; the host only tidies up what it kept.
   const auto lost = std::move(icons);
   icons.clear();
   for (const auto& entry : lost) Host().RemoveIcon(entry.first);
+  for (const auto& entry : lost) SendMessageA(entry.first.window, iconLost, entry.first.id, 0);
 }
 
 void ReportTrayHostAppeared() {

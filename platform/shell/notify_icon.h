@@ -6,9 +6,11 @@
 // callback message through the window procedure chain: wParam the icon's uID,
 // lParam the mouse message (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
 // WM_MBUTTONDOWN, WM_MOUSEMOVE). A notification area that goes away takes its
-// icons with it; when one appears again every window gets the registered
-// message "TaskbarCreated" and adds its icon anew. Everything here runs on the
-// UI thread.
+// icons with it, and each window that had one gets the registered message
+// "TrayIconLost" (wParam the icon's uID): a window hidden to its icon would
+// otherwise be out of reach. When one appears again every window gets the
+// registered message "TaskbarCreated" and adds its icon anew. Everything here
+// runs on the UI thread.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,7 +102,8 @@ bool IsTrayAvailable();
 // A host reports here (UI thread). Mouse input on an icon: sent to its window
 // as its callback message when the icon has one.
 void ReportTrayMouse(TrayIconKey key, UINT mouseMessage);
-// The notification area went away with every icon in it.
+// The notification area went away with every icon in it: "TrayIconLost" goes
+// to the window of each.
 void ReportTrayHostLost();
 // A notification area appeared: "TaskbarCreated" goes to every window.
 void ReportTrayHostAppeared();

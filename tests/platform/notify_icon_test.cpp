@@ -172,6 +172,7 @@ TEST_F(NotifyIconTest, ANewTrayAsksEveryWindowToAddItsIconAgain) {
   ReportTrayHostLost();
   EXPECT_TRUE(tray->shown.empty());
   EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 0);  // the icon went with the tray
+  received.clear();
 
   tray->available = true;
   ReportTrayHostAppeared();
@@ -179,6 +180,32 @@ TEST_F(NotifyIconTest, ANewTrayAsksEveryWindowToAddItsIconAgain) {
   EXPECT_EQ(received[0].message, RegisterWindowMessageA("TaskbarCreated"));
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
   EXPECT_EQ(tray->shown[Key()].tip, "Korvinta");
+}
+
+// A window hidden to its icon learns that the icon is gone; a window whose
+// icon was deleted before hears nothing.
+TEST_F(NotifyIconTest, ALostTrayTellsEachWindowOfItsIcons) {
+  NOTIFYICONDATAA first = Record(NIF_MESSAGE | NIF_TIP, "first");
+  NOTIFYICONDATAA second = Record(NIF_TIP, "second, no callback");
+  second.uID = 2;
+  NOTIFYICONDATAA deleted = Record(NIF_MESSAGE, "deleted");
+  deleted.uID = 3;
+  for (NOTIFYICONDATAA* data : {&first, &second, &deleted}) ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, data), 1);
+  ASSERT_EQ(Shell_NotifyIconA(NIM_DELETE, &deleted), 1);
+  tray->available = false;
+  ReportTrayHostLost();
+  const UINT lost = RegisterWindowMessageA("TrayIconLost");
+  EXPECT_GE(lost, 0xC000u);
+  ASSERT_EQ(received.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(received[i].message, lost);
+    EXPECT_EQ(received[i].wParam, i + 1);
+    EXPECT_EQ(received[i].lParam, 0);
+  }
+  EXPECT_TRUE(tray->shown.empty());
+  received.clear();
+  ReportTrayHostLost();  // no icons left: nobody to tell
+  EXPECT_TRUE(received.empty());
 }
 
 TEST(NotifyIconHandleField, HandlesRoundTripThrough32Bits) {

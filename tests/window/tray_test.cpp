@@ -249,6 +249,57 @@ TEST_F(TrayTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
   EXPECT_EQ(State(), 2) << "on X it is minimised";
 }
 
+// A window hidden to the icon would be out of reach once the notification
+// area goes: it comes back as where there is none. A shown window stays as
+// it is, and a new notification area gets the icon back.
+TEST_F(TrayTest, LostTrayBringsAHiddenWindowBack) {
+  const struct {
+    const char* platform;
+    bool hideByClick;  // else MinimiseToTray
+    std::int32_t stateBefore;
+    std::int32_t stateAfter;
+  } cases[] = {
+      {"xcb", false, 0, 2},     {"xcb", true, 0, 2},     {"xcb", true, 2, 2},
+      {"wayland", false, 0, 0}, {"wayland", true, 0, 0}, {"wayland", true, 2, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.platform) + (c.hideByClick ? ", left click" : ", MinimiseToTray") +
+                             ", state " + std::to_string(c.stateBefore);
+    SetAssumedPlatformName(c.platform);
+    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, c.stateBefore);
+    if (c.hideByClick) {
+      Mouse(WM_LBUTTONDOWN);
+    } else {
+      MinimiseToTray();
+    }
+    ASSERT_FALSE(Visible()) << what;
+    tray->available = false;
+    ReportTrayHostLost();
+    EXPECT_TRUE(Visible()) << what;
+    EXPECT_EQ(State(), c.stateAfter) << what;
+    EXPECT_EQ(arrivals.back().message, RegisterWindowMessageA("TrayIconLost")) << "passed on: " << what;
+
+    tray->available = true;
+    ReportTrayHostAppeared();
+    ASSERT_EQ(tray->shown.size(), 1u) << what;
+    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 0);
+    Mouse(WM_LBUTTONDOWN);
+    EXPECT_FALSE(Visible()) << "the icon is back: " << what;
+    Mouse(WM_LBUTTONDOWN);
+    ASSERT_TRUE(Visible()) << what;
+  }
+  for (const std::int32_t state : {0, 2}) {
+    SetAssumedPlatformName("xcb");
+    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, state);
+    tray->available = false;
+    ReportTrayHostLost();
+    EXPECT_TRUE(Visible()) << state;
+    EXPECT_EQ(State(), state) << "a shown window stays as it is";
+    tray->available = true;
+    ReportTrayHostAppeared();
+  }
+}
+
 TEST_F(TrayTest, ExitBoxAsksWithTheSchemeSwatch) {
   exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "淡蓝色系");
   exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "艳紫色系");
