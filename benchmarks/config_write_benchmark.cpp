@@ -1,9 +1,11 @@
 // WriteKey into an existing key of the program's own settings file, of a
 // small and of a 1 MB INI file, on Google Benchmark: time per write and
 // bytes written per write.
-// An edit writes the whole content beside the file and renames it into
-// place (so a kill never leaves half an edit), so the bytes follow the
-// file's size, not where the key stands. Prints figures; asserts nothing.
+// An edit writes the whole content beside the file, flushes it to disk and
+// renames it into place, then flushes the folder (so neither a kill nor a
+// power cut leaves half an edit): the bytes follow the file's size, not
+// where the key stands, and the time is mostly the two flushes. Prints
+// figures; asserts nothing.
 #include <unistd.h>
 
 #include <cstdlib>

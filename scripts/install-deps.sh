@@ -13,6 +13,9 @@ packages=(
   # plugin), a private session bus for the tests, and dbus-launch, which a
   # program asking for a missing session bus would autolaunch.
   weston xwayland qt6-wayland dbus-daemon dbus-x11
+  # File systems on loop images for the settings file's power-cut and
+  # coarse-timestamp tests (mkfs.ext2/ext4 come with e2fsprogs).
+  xfsprogs e2fsprogs
 )
 
 missing=()

@@ -26,6 +26,11 @@ struct DataFile {
   std::string nativePath;
   int lockKind = LOCK_SH;
   struct stat seen {};
+  // The whole content as this handle last wrote it, when it did so in one
+  // piece: a same-size edit within one timestamp tick changes neither size
+  // nor time, only bytes.
+  bool contentKnown = false;
+  Bytes content;
 };
 
 std::mutex filesMutex;  // held for the whole of every operation
@@ -94,6 +99,29 @@ bool MoveRange(int fd, std::int64_t from, std::int64_t to, std::int64_t size) {
 // open or write, so a later change by someone else shows.
 void Remember(DataFile& f) {
   if (f.fd >= 0) fstat(f.fd, &f.seen);
+  f.contentKnown = false;
+  f.content.clear();
+}
+
+// After a whole-content write: the file and the bytes it holds.
+void RememberContent(DataFile& f, const Bytes& bytes) {
+  Remember(f);
+  f.content = bytes;
+  f.contentKnown = true;
+}
+
+// True when the file holds exactly the bytes (its size is known to match).
+bool HoldsBytes(int fd, const Bytes& bytes) {
+  std::vector<std::uint8_t> chunk(kChunk);
+  for (std::size_t done = 0; done < bytes.size();) {
+    std::size_t n = std::min(bytes.size() - done, kChunk);
+    if (!ReadAt(fd, chunk.data(), n, static_cast<std::int64_t>(done)) ||
+        !std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(done)))
+      return false;
+    done += n;
+  }
+  return true;
 }
 
 bool SameFileUnchanged(const struct stat& a, const struct stat& b) {
@@ -130,6 +158,73 @@ std::string ReplacementScratch(const std::string& target) {
   std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   return dir + "." + name + ".new";
+}
+
+// Makes the data durable: flushed to the device before anything names it.
+bool Flush(int fd) {
+  while (fdatasync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Flushes the folder that holds a path, so a rename in it lasts. A folder we
+// may not read cannot be flushed: the file is then old or new after a power
+// cut, only which one is open.
+void FlushFolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The new content in a new file beside target, locked, with the mode, owner
+// and group of the file it replaces (the group alone where only root may give
+// a file away), flushed and renamed over target. The new file's descriptor,
+// or -1 with errno set by the step that failed.
+int WriteReplacement(const std::string& target, int lockKind, const struct stat& old, const Bytes& bytes) {
+  const std::string scratch = ReplacementScratch(target);
+  // A scratch file left by a killed run, or anything planted under its name,
+  // goes first: O_EXCL then never writes through someone else's link.
+  unlink(scratch.c_str());
+  int fd = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  // The new file is locked before its name replaces the old one, so no
+  // other opener ever finds the file unlocked.
+  bool ok = flock(fd, lockKind | LOCK_NB) == 0;
+  if (ok && fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Not a member of the file's group: the file is ours, group and all.
+  }
+  // The mode after the owner: a change of owner clears the set-id bits.
+  ok = ok && fchmod(fd, old.st_mode & 07777) == 0 && WriteAt(fd, bytes.data(), bytes.size(), 0) && Flush(fd) &&
+       rename(scratch.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    int error = errno;
+    unlink(scratch.c_str());
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  FlushFolderOf(target);
+  return fd;
+}
+
+// Failures that say a new file may not be made or named there (a folder we
+// may not write, a sticky folder, a planted scratch name we may not remove, a
+// file mounted on its own), as against a full or failing disk.
+bool ReplacementForbidden(int error) {
+  return error == EACCES || error == EPERM || error == EEXIST || error == EBUSY || error == EXDEV ||
+         error == ENAMETOOLONG;
+}
+
+// The whole content written over the file's own bytes, then cut to its
+// length and flushed. A kill or power cut during it can leave a mix of old
+// and new bytes: the fallback where no new file may be made.
+bool WriteInPlace(int fd, const Bytes& bytes) {
+  return WriteAt(fd, bytes.data(), bytes.size(), 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         Flush(fd);
 }
 
 int Register(std::unique_ptr<DataFile> f) {
@@ -291,7 +386,8 @@ bool DataFileIsCurrent(int file) {
   DataFile* f = Lookup(file);
   if (!f || f->fd < 0) return true;
   struct stat now {};
-  return stat(f->nativePath.c_str(), &now) == 0 && SameFileUnchanged(now, f->seen);
+  if (stat(f->nativePath.c_str(), &now) != 0 || !SameFileUnchanged(now, f->seen)) return false;
+  return !f->contentKnown || HoldsBytes(f->fd, f->content);
 }
 
 bool ReplaceDataFileContent(int file, const Bytes& bytes) {
@@ -302,31 +398,28 @@ bool ReplaceDataFileContent(int file, const Bytes& bytes) {
     f->bytes = bytes;
     return true;
   }
+  // Mode, owner and links as they are now: the user may have changed them
+  // since the open.
+  struct stat now {};
+  if (fstat(f->fd, &now) != 0) return false;
   const std::string target = ReplacementTarget(f->nativePath);
-  const std::string scratch = ReplacementScratch(target);
-  // A scratch file left by a killed run, or anything planted under its name,
-  // goes first: O_EXCL then never writes through someone else's link.
-  unlink(scratch.c_str());
-  int fd = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  // The new file is locked before its name replaces the old one, so no
-  // other opener ever finds the file unlocked.
-  bool ok = flock(fd, f->lockKind | LOCK_NB) == 0;
-  if (ok) {
-    if (fchown(fd, f->seen.st_uid, f->seen.st_gid) != 0) {
-      // Only root may give the file away; anyone else keeps their own.
+  if (now.st_nlink <= 1) {
+    int fd = WriteReplacement(target, f->lockKind, now, bytes);
+    if (fd >= 0) {
+      close(f->fd);
+      f->fd = fd;
+      RememberContent(*f, bytes);
+      return true;
     }
-    ok = fchmod(fd, f->seen.st_mode & 07777) == 0 && WriteAt(fd, bytes.data(), bytes.size(), 0) &&
-         rename(scratch.c_str(), target.c_str()) == 0;
+    if (!ReplacementForbidden(errno)) return false;
   }
-  if (!ok) {
-    unlink(scratch.c_str());
-    close(fd);
+  // A new file would split the links, or may not be made: the content goes
+  // into this file, but only while it is still the one at the path.
+  struct stat atPath {};
+  if (stat(target.c_str(), &atPath) != 0 || atPath.st_dev != now.st_dev || atPath.st_ino != now.st_ino ||
+      !WriteInPlace(f->fd, bytes))
     return false;
-  }
-  close(f->fd);
-  f->fd = fd;
-  Remember(*f);
+  RememberContent(*f, bytes);
   return true;
 }
 

@@ -58,13 +58,21 @@ bool InsertAtFilePosition(int file, const Bytes& bytes);
 bool DeleteAtFilePosition(int file, std::int64_t count);
 // False when something other than this handle has changed the file since the
 // handle opened or last wrote it, or the path now names another file (an
-// editor saved by renaming a new file over it) or none. Memory files and
-// unknown numbers are always current.
+// editor saved by renaming a new file over it) or none. After a replacement
+// the bytes are compared too, so an edit that keeps size and time (within
+// one timestamp tick) shows. Memory files and unknown numbers are always
+// current.
 bool DataFileIsCurrent(int file);
-// Replaces the whole content so that a kill at any moment leaves either the
-// old or the new content at the path: the new content is written beside the
-// file, locked like the handle's, and renamed over it; the handle then holds
-// the new file. The position stays. Needs a folder we may write in.
+// Replaces the whole content so that a kill or a power cut at any moment
+// leaves either the old or the new content at the path: the new content is
+// written beside the file, locked like the handle's, with the file's mode,
+// owner and group as they are now, flushed to disk, and renamed over it; the
+// folder is flushed after. The handle then holds the new file. Where no new
+// file may be made or renamed there (a folder we may not write, a scratch
+// name we may not take), or where it would split hard links, the content is
+// written over the file in place and flushed: a kill or power cut during
+// that write can leave a mix of both. The position stays. False when the
+// content did not reach the file.
 bool ReplaceDataFileContent(int file, const Bytes& bytes);
 // Up to count bytes from the position, which moves past them.
 Bytes ReadAtFilePosition(int file, std::int64_t count);

@@ -14,6 +14,7 @@
 #include "platform/runtime/data_files.h"
 #include "platform/runtime/text_codes.h"
 #include "platform/runtime/whole_files.h"
+#include "tests/as_user.h"
 
 namespace {
 
@@ -334,6 +335,89 @@ TEST_F(FilesTest, ReplacingTheContentSwapsInALockedFile) {
   CloseDataFile(again);
 }
 
+// A replacement keeps what the user set up on the file as it is at the time
+// of the write, and where a new file may not be made, or would split the
+// file's hard links, the content is written into the file itself.
+TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
+  constexpr gid_t kUsers = 100;
+  struct Case {
+    const char* name;
+    uid_t writer;  // the writer's group is its own, plus kUsers
+    // As root, before the writer opens f (in the folder "d").
+    void (*setUp)(const std::string& d, const std::string& f);
+    // As the writer, between its open and its write.
+    void (*afterOpen)(const std::string& f);
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    bool sameFile;  // written in place: the inode stays
+  } cases[] = {
+      {"chmod 600 after the open", 0, [](const std::string&, const std::string&) {},
+       [](const std::string& f) { chmod(f.c_str(), 0600); }, 0600, 0, 0, false},
+      {"chmod 444 after the open", 0, [](const std::string&, const std::string&) {},
+       [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, 0, 0, false},
+      {"chown after the open", 0, [](const std::string&, const std::string&) {},
+       [](const std::string& f) { chown(f.c_str(), kNobody, kUsers); }, 0644, kNobody, kUsers, false},
+      {"group-shared file written by a member", kNobody,
+       [](const std::string& d, const std::string& f) {
+         chown(d.c_str(), 0, kUsers);
+         chmod(d.c_str(), 0775);
+         chown(f.c_str(), 0, kUsers);
+         chmod(f.c_str(), 0664);
+       },
+       [](const std::string&) {}, 0664, kNobody, kUsers, false},
+      {"hard-linked file", 0,
+       [](const std::string& d, const std::string& f) { link(f.c_str(), (d + "/other-name").c_str()); },
+       [](const std::string&) {}, 0644, 0, 0, true},
+      {"writable file in a folder the writer may not write", kNobody,
+       [](const std::string&, const std::string& f) { chown(f.c_str(), kNobody, kNoGroup); }, [](const std::string&) {},
+       0644, kNobody, kNoGroup, true},
+      {"scratch name planted in a sticky folder", kNobody,
+       [](const std::string& d, const std::string& f) {
+         chmod(d.c_str(), 01777);
+         chown(f.c_str(), kNobody, kNoGroup);
+         std::ofstream(d + "/.t.ini.new") << "planted";
+       },
+       [](const std::string&) {}, 0644, kNobody, kNoGroup, true},
+  };
+  if (!CanActAsOtherUsers()) GTEST_SKIP() << "needs root to set owners and act as another user";
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string d = Path("d"), f = d + "/t.ini";
+    std::filesystem::remove_all(d);
+    ASSERT_TRUE(std::filesystem::create_directory(d));
+    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    Put("d/t.ini", "old content");
+    ASSERT_EQ(chmod(f.c_str(), 0644), 0);
+    c.setUp(d, f);
+    struct stat before {};
+    ASSERT_EQ(stat(f.c_str(), &before), 0);
+    const gid_t writerGroup = c.writer == 0 ? 0 : kNoGroup;
+    EXPECT_TRUE(RunAsUser(c.writer, writerGroup, {writerGroup, kUsers}, [&] {
+      int file = OpenDataFile(f, ModeReadWriteCreate, DenyWrite);
+      if (file == 0) return false;
+      c.afterOpen(f);
+      bool replaced = ReplaceDataFileContent(file, B("new"));
+      CloseDataFile(file);
+      return replaced;
+    })) << "not written";
+    EXPECT_EQ(ReadWholeFile(f), B("new"));
+    struct stat after {};
+    ASSERT_EQ(stat(f.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+    if (std::filesystem::exists(d + "/other-name")) {
+      EXPECT_EQ(ReadWholeFile(d + "/other-name"), B("new"));
+    }
+    if (std::filesystem::exists(d + "/.t.ini.new")) {
+      EXPECT_EQ(ReadWholeFile(d + "/.t.ini.new"), B("planted"));
+    }
+  }
+}
+
 // What another program can do to an open file, and whether the handle sees it.
 TEST_F(FilesTest, CurrentUntilSomeoneElseChangesTheFile) {
   struct Case {
@@ -354,6 +438,17 @@ TEST_F(FilesTest, CurrentUntilSomeoneElseChangesTheFile) {
        },
        false},
       {"deleted", [](const std::string& p, int) { std::filesystem::remove(p); }, false},
+      {"same size and time after our replacement",
+       [](const std::string& p, int f) {
+         // As an edit within one tick of a coarse clock leaves the file.
+         ReplaceDataFileContent(f, B("abc"));
+         struct stat st {};
+         stat(p.c_str(), &st);
+         std::ofstream(p, std::ios::binary | std::ios::in) << "xyz";
+         struct timespec times[2] = {st.st_atim, st.st_mtim};
+         utimensat(AT_FDCWD, p.c_str(), times, 0);
+       },
+       false},
       {"same size, new time",
        [](const std::string& p, int) {
          struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
