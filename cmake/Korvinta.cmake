@@ -15,7 +15,13 @@ function(korvinta_folder_library target)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder, registered with CTest.
+# One GoogleTest executable per test folder, registered with CTest as two tests
+# that each run every case once in one process: `<target>.whole` in the written
+# order and `<target>.shuffled` in a random order, so a case that depends on what
+# another left behind fails in one of them. gtest picks the shuffle's seed and
+# prints it first ("Randomizing tests' orders with a seed of N"); replay with
+# `--gtest_shuffle --gtest_random_seed=N`. Each run writes a JUnit-style report
+# naming every case to test-reports/ in the build folder.
 function(korvinta_test_folder target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -23,10 +29,17 @@ function(korvinta_test_folder target)
     return()
   endif()
   add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
-  set_property(GLOBAL APPEND PROPERTY KORVINTA_TEST_PROGRAMS ${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
-  include(GoogleTest)
-  # Each table names its cases; CMake's "pretty values" would append the
-  # printed parameter to those names (or put it in place of a numeric one).
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # The two runs go side by side, and the program writes files beside itself
+  # (the built-in ringtones): the shuffled run starts from a hard link in a
+  # folder of its own.
+  set(shuffled ${CMAKE_CURRENT_BINARY_DIR}/shuffled/${target})
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/shuffled
+                     COMMAND ${CMAKE_COMMAND} -E create_hardlink $<TARGET_FILE:${target}> ${shuffled})
+  set(reports ${CMAKE_BINARY_DIR}/test-reports)
+  add_test(NAME ${target}.whole COMMAND ${target} --gtest_output=xml:${reports}/${target}.whole.xml)
+  add_test(NAME ${target}.shuffled COMMAND ${shuffled} --gtest_shuffle
+                                           --gtest_output=xml:${reports}/${target}.shuffled.xml
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shuffled)
 endfunction()

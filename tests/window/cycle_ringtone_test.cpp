@@ -1,8 +1,9 @@
 // The ringtone at a phase end: the chosen file where it lies, else the
 // built-in ringtone written beside the program before every play.
 //
-// Each built-in ringtone file is written by one test only, so that test
-// processes running side by side never write the same file.
+// ctest runs the whole and the shuffled run side by side from folders of
+// their own (cmake/Korvinta.cmake), so no two processes write the same
+// built-in ringtone file.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
