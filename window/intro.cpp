@@ -1,5 +1,7 @@
 #include "window/intro.h"
 
+#include <algorithm>
+
 #include "platform/exui/exui.h"
 #include "platform/runtime/sound.h"
 #include "platform/runtime/window_runtime.h"
@@ -50,12 +52,19 @@ void StartWindowGrow() {
 
 void OnEnterButtonClick() { StartWindowGrow(); }
 
+std::int32_t GrowStepTop(std::int32_t top, std::int32_t height, const ScreenRect& area) {
+  if (area.height <= 0) return top;  // no screen known: the step as it is
+  return std::max(area.top, std::min(top, area.Bottom() - height));
+}
+
 void GrowWindowStep() {
   if (ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() < kFullHeight) {
     WriteControlProperty(MainWindowSelf, CommonProperty::Height,
                          ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt() + kHeightStep);
-    WriteControlProperty(MainWindowSelf, CommonProperty::Top,
-                         ReadControlProperty(MainWindowSelf, CommonProperty::Top).AsInt() - kTopStep);
+    WriteControlProperty(
+        MainWindowSelf, CommonProperty::Top,
+        GrowStepTop(ReadControlProperty(MainWindowSelf, CommonProperty::Top).AsInt() - kTopStep,
+                    ReadControlProperty(MainWindowSelf, CommonProperty::Height).AsInt(), WorkAreaOf(MainWindow)));
     return;
   }
   StopTimer(NativeHandleOf(MainWindow), kGrowTimer);

@@ -5,9 +5,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <mutex>
 
+#include "platform/runtime/control_kind.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_loops.h"
 #include "platform/runtime/window_model.h"
@@ -29,6 +31,20 @@ void CentreOnScreen(ControlRecord& window) {
   const QRect area = screen->availableGeometry();
   window.properties[CommonProperty::Left] = area.x() + (area.width() - window.Int(CommonProperty::Width)) / 2;
   window.properties[CommonProperty::Top] = area.y() + (area.height() - window.Int(CommonProperty::Height)) / 2;
+}
+
+ScreenRect WorkAreaOf(WindowId window) {
+  ControlRecord record;
+  if (!SnapshotControl(ControlRef{window, 0}, record)) return {};
+  const QRect rect(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top), record.Int(CommonProperty::Width),
+                   record.Int(CommonProperty::Height));
+  QScreen* screen = QGuiApplication::screenAt(rect.center());
+  QWidget* widget = WidgetOf(ControlRef{window, 0});
+  if (!screen && widget) screen = widget->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect area = screen->availableGeometry();
+  return ScreenRect{area.x(), area.y(), area.width(), area.height()};
 }
 
 // A window described with centred=1 starts centred.

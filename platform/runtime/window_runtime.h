@@ -119,6 +119,19 @@ HWND NativeHandleOf(WindowId window);
 // The window of a handle; 0 for none.
 WindowId WindowOfHandle(HWND handle);
 
+// A rectangle in the units of a window's Left, Top, Width and Height.
+struct ScreenRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t Bottom() const { return top + height; }  // the first row below
+};
+// The free area (panels left out) of the screen the loaded window lies on
+// (the one under its centre, else the nearest Qt knows it by), like a
+// monitor's work area on Windows. Empty when there is no screen. UI thread.
+ScreenRect WorkAreaOf(WindowId window);
+
 // Runs the UI thread's loop while at least one program window exists; returns
 // when the last one is destroyed (also when that happened before the call, or
 // when no window was ever loaded).

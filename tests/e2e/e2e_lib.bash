@@ -5,12 +5,13 @@
 # $work, $ini, $program (the program's pid), $window and $pids.
 
 # Runs the calling script again inside xvfb-run with the korvinta of argument 1
-# made absolute; inside, leaves that path in $exe.
+# made absolute; inside, leaves that path in $exe. The screen is 1024x768
+# unless the script set $screen_size (WIDTHxHEIGHT) before.
 run_under_xvfb() {
   if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
     exe=$(readlink -f "$1")
     export KORVINTA_E2E_DISPLAY_UP=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$exe"
+    exec xvfb-run -a -s "-screen 0 ${screen_size:-1024x768}x24" bash "$0" "$exe"
   fi
   exe=$1
 }

@@ -1,6 +1,9 @@
 // The introduction, the offer to enter and the window's grow to full height.
 #include "tests/window/settings_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "window/cycle.h"
 #include "window/handlers.h"
 #include "window/intro.h"
@@ -197,6 +200,74 @@ TEST_F(Intro, AWindowAlreadyFullHeightEndsTheGrowAtTheFirstTick) {
             BuiltInData("ReadyForWorkPicture.png"));
   EXPECT_TRUE(ReadyTipTyped());
   EXPECT_EQ(Mp3s(), 0);
+}
+
+struct GrowPlace {
+  const char* name;
+  bool fromBottom;     // the figures are gaps below the window, else above it
+  std::int32_t start;  // the gap between the window and that edge of the screen's free area
+  std::int32_t end;    // the same gap at full height
+};
+void PrintTo(const GrowPlace& c, std::ostream* os) { *os << c.name; }
+
+class GrowOnScreen : public Intro, public ::testing::WithParamInterface<GrowPlace> {};
+
+// The offscreen platform's one screen: each step is the design's (10 px
+// taller, 5 px higher) while the window stays within the free area; where it
+// would not, the top stays at the area's top or the window moves up from
+// its bottom.
+TEST_P(GrowOnScreen, StaysInTheFreeAreaOfItsScreen) {
+  const GrowPlace& c = GetParam();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_GE(area.height(), 507) << "the cases need a screen taller than the full window";
+  const std::int32_t areaBottom = area.top() + area.height();
+  auto topFor = [&](std::int32_t gap, std::int32_t height) {
+    return c.fromBottom ? areaBottom - gap - height : area.top() + gap;
+  };
+  std::int32_t top = topFor(c.start, kDesignHeight);
+  WriteControlProperty(MainWindowSelf, CommonProperty::Top, top);
+  ArmGrowTimerForHandTicks();
+  for (int step = 1; step <= 39; ++step) {
+    Tick();
+    const std::int32_t height = Int(MainWindowSelf, CommonProperty::Height);
+    const std::int32_t now = Int(MainWindowSelf, CommonProperty::Top);
+    ASSERT_EQ(height, kDesignHeight + 10 * step);
+    EXPECT_GE(now, area.top()) << "step " << step;
+    EXPECT_LE(now + height, areaBottom) << "step " << step;
+    const bool designStepFits = top - 5 >= area.top() && top - 5 + height <= areaBottom;
+    if (designStepFits) {
+      EXPECT_EQ(now, top - 5) << "step " << step;
+    }
+    top = now;
+  }
+  EXPECT_EQ(top, topFor(c.end, 507));
+  Tick();
+  EXPECT_FALSE(GrowTimerWasArmed());
+  EXPECT_EQ(Int(MainWindowSelf, CommonProperty::Top), topFor(c.end, 507));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartPlaces, GrowOnScreen,
+                         ::testing::Values(GrowPlace{"InTheMiddle", false, 240, 45},
+                                           GrowPlace{"NearTheTop", false, 30, 0},
+                                           GrowPlace{"PartlyAboveTheTop", false, -40, 0},
+                                           GrowPlace{"NearTheBottom", true, 13, 0},
+                                           GrowPlace{"PartlyBelowTheBottom", true, -57, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GrowStepTop, KeepsTheTopInTheAreaFirst) {
+  const struct {
+    const char* what;
+    std::int32_t top, height;
+    ScreenRect area;
+    std::int32_t expected;
+  } cases[] = {
+      {"fits", 300, 327, {0, 0, 1024, 768}, 300},
+      {"above a second screen's top", 590, 127, {0, 600, 1024, 600}, 600},
+      {"below a second screen's bottom", 1100, 200, {0, 600, 1024, 600}, 1000},
+      {"a screen lower than the window", 100, 507, {0, 24, 1024, 400}, 24},
+      {"no screen known", -165, 507, {}, -165},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GrowStepTop(c.top, c.height, c.area), c.expected) << c.what;
 }
 
 // The program's own start, by the stored 软件主旨不再提示.
