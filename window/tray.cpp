@@ -129,6 +129,9 @@ void InstallTrayIcon(WindowId window, const std::optional<Bytes>& icon, const st
   d.uFlags = kIconFlags;
   d.uCallbackMessage = TRAY_CALLBACK_MESSAGE;
   StoreText(d.szTip, kTipSize, tip.value_or(""));
+  // Where the notification area answers a right click with a menu, its one
+  // item asks whether to end, as the right click does elsewhere.
+  SetTrayMenuItemText("退出 Korvinta");
   NotifyShell(NIM_ADD);
 }
 

@@ -17,6 +17,7 @@ struct IconRecord {
 };
 
 std::unique_ptr<TrayHost> host;
+std::string menuItemText;
 
 // Handles are pointer-sized here, the record's fields 32 bits: each handle
 // value gets a small number of its own for the life of the process (0 stays 0).
@@ -42,7 +43,10 @@ std::uintptr_t HandleOfField(DWORD field) {
 std::map<TrayIconKey, IconRecord> icons;
 
 TrayHost& Host() {
-  if (!host) host = MakeQtTrayHost();
+  if (!host) {
+    host = MakeQtTrayHost();
+    host->SetMenuItemText(menuItemText);
+  }
   return *host;
 }
 
@@ -113,6 +117,12 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
 void SetTrayHost(std::unique_ptr<TrayHost> newHost) {
   icons.clear();
   host = std::move(newHost);
+  if (host) host->SetMenuItemText(menuItemText);
+}
+
+void SetTrayMenuItemText(const std::string& text) {
+  menuItemText = text;
+  Host().SetMenuItemText(text);
 }
 
 bool IsTrayAvailable() { return Host().IsAvailable(); }

@@ -90,11 +90,21 @@ class TrayHost {
   virtual void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text, DWORD infoFlags,
                            UINT timeoutMs) = 0;
   virtual void RemoveIcon(TrayIconKey key) = 0;
+  // The text of the one item of the menu that stands for a right click where
+  // the area opens a menu in its place (see SetTrayMenuItemText); GBK, empty
+  // for none. Areas that tell the program of a right click ignore it.
+  virtual void SetMenuItemText(const std::string& text) { (void)text; }
 };
 
 // Test seam: the host that later calls use; null brings back the Qt host
 // (made when first needed). Icons known so far are forgotten.
 void SetTrayHost(std::unique_ptr<TrayHost> host);
+
+// Some notification areas (StatusNotifierItem hosts) open the icon's menu on
+// a right click and never tell the program. There each icon gets a menu of one
+// item with this text (GBK); choosing it reaches the icon's window as
+// WM_RBUTTONDOWN. Empty, as at start: no menu. Give it before adding icons.
+void SetTrayMenuItemText(const std::string& text);
 
 // True when a notification area exists now.
 bool IsTrayAvailable();

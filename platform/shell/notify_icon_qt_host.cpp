@@ -7,10 +7,12 @@
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -76,6 +78,16 @@ QIcon QIconOf(HICON icon) {
 // QSystemTrayIcon), and (2) on a StatusNotifierItem host only, which reads the
 // tip without telling the program, once every tip interval for each icon.
 //
+// A StatusNotifierItem host opens the icon's menu on a right click and tells
+// the program nothing, so there each icon gets a menu of one item that stands
+// for the right click. An XEmbed tray gets no menu: Qt would pop it up over
+// the program's own answer to the click.
+//
+// Activations are reported from a queued call: on a StatusNotifierItem host
+// they come inside a D-Bus call (Activate, ContextMenu, the menu's Event), and
+// the program may answer with a box that runs its own loop; the caller gets
+// its reply first.
+//
 // A notification area that comes or goes is seen from events, not by asking:
 // on X11 Qt tracks the owner of the tray selection (_NET_SYSTEM_TRAY_S<n>)
 // and its native interface signals each change; on D-Bus the watcher's name
@@ -109,7 +121,10 @@ class QtTrayHost final : public QObject, public TrayHost {
   }
 
   ~QtTrayHost() override {
-    for (auto& entry : icons_) delete entry.second.tray;
+    for (auto& entry : icons_) {
+      delete entry.second.tray;
+      delete entry.second.menu;
+    }
   }
 
   bool IsAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -120,9 +135,12 @@ class QtTrayHost final : public QObject, public TrayHost {
     if (tray == nullptr) {
       tray = new QSystemTrayIcon();
       tray->installEventFilter(this);
-      QObject::connect(tray, &QSystemTrayIcon::activated, this, [key](QSystemTrayIcon::ActivationReason reason) {
-        if (const UINT message = MouseMessageOf(reason)) ReportTrayMouse(key, message);
-      });
+      QObject::connect(
+          tray, &QSystemTrayIcon::activated, this,
+          [key](QSystemTrayIcon::ActivationReason reason) {
+            if (const UINT message = MouseMessageOf(reason)) ReportTrayMouse(key, message);
+          },
+          Qt::QueuedConnection);
     }
     if (!shown.iconSet || shown.icon != icon) {
       tray->setIcon(QIconOf(icon));
@@ -132,6 +150,9 @@ class QtTrayHost final : public QObject, public TrayHost {
     const QString text = GbkToQString(tip);
     if (tray->toolTip() != text) tray->setToolTip(text);
     tray->show();
+    // A host reads the menu's path once the icon is registered, and is answered
+    // only when the UI thread is back in its loop: by then the menu is there.
+    if (shown.menu == nullptr && !menuText_.isEmpty() && !InXEmbedTray()) shown.menu = AddMenu(key, tray);
     UpdateTipTimer();
   }
 
@@ -143,6 +164,13 @@ class QtTrayHost final : public QObject, public TrayHost {
                                  timeoutMs == 0 ? 10000 : static_cast<int>(timeoutMs));
   }
 
+  void SetMenuItemText(const std::string& text) override {
+    menuText_ = GbkToQString(text);
+    for (auto& entry : icons_) {
+      if (entry.second.menu != nullptr) entry.second.menu->actions().front()->setText(menuText_);
+    }
+  }
+
   void RemoveIcon(TrayIconKey key) override {
     const auto it = icons_.find(key);
     if (it == icons_.end()) return;
@@ -150,6 +178,7 @@ class QtTrayHost final : public QObject, public TrayHost {
     // It may be the one whose signal is being handled right now, and the
     // removal may come from deeper inside that handler's own dispatch.
     ReleaseWhenIdle(it->second.tray);
+    if (it->second.menu != nullptr) ReleaseWhenIdle(it->second.menu);
     icons_.erase(it);
     UpdateTipTimer();
   }
@@ -180,6 +209,24 @@ class QtTrayHost final : public QObject, public TrayHost {
     }
   }
 
+  QMenu* AddMenu(TrayIconKey key, QSystemTrayIcon* tray) {
+    auto* menu = new QMenu();
+    QAction* item = menu->addAction(menuText_);
+    QObject::connect(
+        item, &QAction::triggered, this, [key] { ReportTrayMouse(key, WM_RBUTTONDOWN); }, Qt::QueuedConnection);
+    tray->setContextMenu(menu);
+    return menu;
+  }
+
+  // Qt shows icons in an XEmbed tray through a widget of its own for each,
+  // which pops the icon's menu up by itself on a right click; the other way
+  // Qt has, a StatusNotifierItem, exports the menu for its host to show.
+  static bool InXEmbedTray() {
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(),
+                       [](const QWidget* widget) { return widget->inherits("QSystemTrayIconSys"); });
+  }
+
   void RefreshTips() {
     std::vector<TrayIconKey> keys;
     for (const auto& entry : icons_) keys.push_back(entry.first);
@@ -204,6 +251,7 @@ class QtTrayHost final : public QObject, public TrayHost {
 
   struct Shown {
     QSystemTrayIcon* tray = nullptr;
+    QMenu* menu = nullptr;
     HICON icon = nullptr;
     bool iconSet = false;
   };
@@ -212,6 +260,7 @@ class QtTrayHost final : public QObject, public TrayHost {
   QTimer tipTimer_;
   QDBusServiceWatcher* busWatch_ = nullptr;
   bool available_ = false;
+  QString menuText_;
 };
 
 // Without an application object there is no desktop to show icons on.

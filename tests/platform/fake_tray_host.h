@@ -11,6 +11,7 @@ struct FakeTray {
   struct Icon {
     HICON icon = nullptr;
     std::string tip;
+    std::string menuItemText;  // in force when the icon was last shown
   };
   struct Balloon {
     TrayIconKey key;
@@ -23,6 +24,7 @@ struct FakeTray {
   std::map<TrayIconKey, Icon> shown;
   std::vector<Balloon> balloons;
   int showCalls = 0;
+  std::string menuItemText;
 };
 
 class FakeTrayHost final : public TrayHost {
@@ -31,13 +33,14 @@ class FakeTrayHost final : public TrayHost {
   bool IsAvailable() override { return tray_->available; }
   void ShowIcon(TrayIconKey key, HICON icon, const std::string& tip) override {
     ++tray_->showCalls;
-    tray_->shown[key] = {icon, tip};
+    tray_->shown[key] = {icon, tip, tray_->menuItemText};
   }
   void ShowBalloon(TrayIconKey key, const std::string& title, const std::string& text, DWORD infoFlags,
                    UINT timeoutMs) override {
     tray_->balloons.push_back({key, title, text, infoFlags, timeoutMs});
   }
   void RemoveIcon(TrayIconKey key) override { tray_->shown.erase(key); }
+  void SetMenuItemText(const std::string& text) override { tray_->menuItemText = text; }
 
  private:
   std::shared_ptr<FakeTray> tray_;

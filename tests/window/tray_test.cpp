@@ -74,6 +74,9 @@ TEST_F(TrayTest, InstallAddsTheIconBehindTheTrayProcedure) {
   EXPECT_EQ(mainWindowHandle, window);
   ASSERT_EQ(tray->shown.size(), 1u);
   EXPECT_EQ(Shown().tip, "Korvinta");
+  // Named before the icon is shown: a host that answers a right click with a
+  // menu takes the menu with the icon.
+  EXPECT_EQ(Shown().menuItemText, "退出 Korvinta");
   // No icon given: the window's small icon.
   EXPECT_EQ(Shown().icon, reinterpret_cast<HICON>(SendControlMessage(MainWindowSelf, WM_GETICON, ICON_SMALL, 0)));
   EXPECT_EQ(trayData->cbSize, 488u);
