@@ -7,11 +7,13 @@
 #include <cctype>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/runtime/idle_release.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/native_icon.h"
+#include "platform/runtime/timer_schedule.h"
 #include "platform/runtime/window_model.h"
 
 namespace {
@@ -27,6 +29,19 @@ std::map<HWND, HICON> windowIcons;
 DWORD TickNow() {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   return static_cast<DWORD>(ms.count());
+}
+
+// Qt's timers run on the monotonic clock (steady_clock on Linux).
+std::int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool IsArmed(HWND window, UINT_PTR id, const QTimer* timer) {
+  auto w = timers.find(window);
+  if (w == timers.end()) return false;
+  auto it = w->second.find(id);
+  return it != w->second.end() && it->second == timer;
 }
 
 std::vector<HWND> AllHandles() {
@@ -153,13 +168,25 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT intervalMs, TIMERPROC procedure
     StopTimer(it->second);
     armed.erase(it);
   }
+  // Precise and one-shot, re-armed here for each run: never early and never
+  // moved onto Qt's shared grid (see timer_schedule.h).
   auto* timer = new QTimer(QCoreApplication::instance());
-  timer->setTimerType(intervalMs < 50 ? Qt::PreciseTimer : Qt::CoarseTimer);
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setSingleShot(true);
+  const std::int64_t intervalNs = std::int64_t{intervalMs} * 1'000'000;
+  auto due = std::make_shared<std::int64_t>(MonotonicNs() + intervalNs);
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    ProgramCodeScope running;
-    if (procedure) procedure(window, WM_TIMER, id, TickNow());
+    const TimerStep step = NextTimerStep(*due, MonotonicNs(), intervalNs);
+    *due = step.nextDueNs;
+    if (step.run) {
+      ProgramCodeScope running;
+      if (procedure) procedure(window, WM_TIMER, id, TickNow());
+    }
+    // Re-armed after the procedure, so a loop it runs does not re-enter it;
+    // unless the procedure stopped or replaced this timer.
+    if (IsArmed(window, id, timer)) timer->start(TimerWaitMs(*due, MonotonicNs()));
   });
-  timer->start(static_cast<int>(intervalMs));
+  timer->start(TimerWaitMs(*due, MonotonicNs()));
   armed[id] = timer;
   return id;
 }

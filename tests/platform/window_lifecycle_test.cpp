@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <map>
+#include <thread>
 #include <cstdio>
 
 #include "platform/runtime/message_box.h"
@@ -107,6 +110,46 @@ TEST(WindowLifecycleTest, TimersByNameFireAndReplace) {
   StopWindowTimer(handle, "gzzt");
   EXPECT_EQ(KillTimer(handle, ids[0]), 0);  // already stopped
   EXPECT_EQ(SetTimer(nullptr, ids[0], 1, FirstTimer), 0u);
+}
+
+// Timers of 100 to 250 ms (Qt would make them coarse ones, up to 5 % early
+// and moved onto a shared grid), armed at odd moments: each one's run k comes
+// no earlier than k intervals after its arming, however late the one before
+// it was. A timer its own procedure kills runs no more.
+static std::map<UINT_PTR, std::vector<std::chrono::steady_clock::time_point>> rhythmRuns;
+static int selfKillingRuns = 0;
+static void RhythmTimer(HWND, UINT, UINT_PTR id, DWORD) { rhythmRuns[id].push_back(std::chrono::steady_clock::now()); }
+static void SelfKillingTimer(HWND window, UINT, UINT_PTR id, DWORD) {
+  ++selfKillingRuns;
+  KillTimer(window, id);
+}
+
+TEST(WindowLifecycleTest, TimersNeverRunEarlyAndKeepTheirRhythm) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  HWND handle = NativeHandleOf(kWindow);
+  rhythmRuns.clear();
+  selfKillingRuns = 0;
+  const int intervals[] = {100, 150, 200, 250};
+  std::map<UINT_PTR, std::chrono::steady_clock::time_point> armed;
+  for (int i = 0; i < 4; ++i) {
+    const UINT_PTR id = 100 + i;
+    armed[id] = std::chrono::steady_clock::now();
+    SetTimer(handle, id, intervals[i], RhythmTimer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(7 + 12 * i));
+  }
+  SetTimer(handle, 99, 5, SelfKillingTimer);
+  WaitUntil([] { return rhythmRuns[103].size() >= 4; }, WhileWaiting::Dispatch);
+  for (int i = 0; i < 4; ++i) {
+    const UINT_PTR id = 100 + i;
+    KillTimer(handle, id);
+    for (std::size_t k = 0; k < rhythmRuns[id].size(); ++k)
+      EXPECT_GE(rhythmRuns[id][k] - armed[id], std::chrono::milliseconds(intervals[i]) * static_cast<int>(k + 1))
+          << intervals[i] << " ms, run " << k + 1;
+  }
+  EXPECT_EQ(rhythmRuns[103].size(), 4u);
+  EXPECT_EQ(selfKillingRuns, 1);
+  EXPECT_EQ(KillTimer(handle, 99), 0);
 }
 
 TEST(WindowLifecycleTest, WmGetIconAnswersTheWindowIcon) {
