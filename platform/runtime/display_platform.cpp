@@ -28,6 +28,36 @@ const char* DisplayPlatformToChoose(const char* qtPlatform, const char* display,
   return xThenWayland;
 }
 
+std::string ChosenPlatforms(const char* qtPlatform, int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+      return i + 1 < argc && argv[i + 1] != nullptr ? argv[i + 1] : "";
+  }
+  return IsSet(qtPlatform) ? qtPlatform : "";
+}
+
+bool NeedsDisplayServer(const std::string& platforms) {
+  // An empty list is Qt's default: X, or Wayland in a Wayland session.
+  std::string::size_type start = 0;
+  while (start <= platforms.size()) {
+    std::string::size_type end = platforms.find(';', start);
+    if (end == std::string::npos) end = platforms.size();
+    const std::string entry = platforms.substr(start, end - start);
+    const std::string name = entry.substr(0, entry.find(':'));
+    if (!name.empty() && name != "xcb" && name.rfind("wayland", 0) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string NoDisplayReason(const char* display, const char* waylandDisplay) {
+  if (!IsSet(display) && !IsSet(waylandDisplay)) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string named;
+  if (IsSet(display)) named = std::string("DISPLAY=") + display;
+  if (IsSet(waylandDisplay)) named += (named.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + waylandDisplay;
+  return "cannot connect to " + named;
+}
+
 std::vector<char*> ArgumentsWithDisplayPlatform(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   const char* chosen = DisplayPlatformToChoose(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), argc, argv);

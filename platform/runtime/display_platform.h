@@ -16,6 +16,20 @@ const char* DisplayPlatformToChoose(const char* qtPlatform, const char* display,
 // the program's name "-platform" with the choice above when there is one.
 std::vector<char*> ArgumentsWithDisplayPlatform(int argc, char** argv);
 
+// The platforms the application object will try ("" when Qt's default): the
+// value after -platform (or --platform) among the arguments, else qtPlatform
+// (QT_QPA_PLATFORM).
+std::string ChosenPlatforms(const char* qtPlatform, int argc, char** argv);
+
+// True when every platform of the list (separated by ";", options after ":";
+// "" is Qt's default) shows its windows on an X or a Wayland display.
+bool NeedsDisplayServer(const std::string& platforms);
+
+// Why no display answered, for a program whose display platforms all failed:
+// "neither DISPLAY nor WAYLAND_DISPLAY is set", or "cannot connect to " and
+// the variables that are set ("DISPLAY=:5 or WAYLAND_DISPLAY=wayland-0").
+std::string NoDisplayReason(const char* display, const char* waylandDisplay);
+
 // False where the program could not bring back a window that it minimised
 // (native Wayland). After the application object exists.
 bool CanRestoreMinimisedWindows();

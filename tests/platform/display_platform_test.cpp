@@ -62,4 +62,49 @@ TEST_P(DisplayPlatform, ChoosesXOnlyWhereThereIsOneAndNoChoice) {
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayPlatform, ::testing::ValuesIn(platformCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Which platforms the application object tries, and whether each of them
+// needs an X or Wayland display: only then does a failure mean no
+// graphical session (a platform the user named otherwise fails in Qt's words).
+struct NeedsCase {
+  const char* qtPlatform;  // QT_QPA_PLATFORM; null: unset
+  std::vector<std::string> arguments;
+  const char* chosen;
+  bool needsDisplay;
+};
+
+TEST(DisplaySession, DisplayPlatformsAreTheDefaultXAndWayland) {
+  const NeedsCase cases[] = {
+      {nullptr, {"korvinta"}, "", true},
+      {"", {"korvinta"}, "", true},
+      {"xcb", {"korvinta"}, "xcb", true},
+      {"wayland-egl", {"korvinta"}, "wayland-egl", true},
+      {"xcb;wayland", {"korvinta"}, "xcb;wayland", true},
+      {"xcb:display=:3", {"korvinta"}, "xcb:display=:3", true},
+      {"offscreen", {"korvinta"}, "offscreen", false},
+      {"xcb;offscreen", {"korvinta"}, "xcb;offscreen", false},
+      {"vnc:size=800x600", {"korvinta"}, "vnc:size=800x600", false},
+      {"offscreen", {"korvinta", "-platform", "xcb"}, "xcb", true},
+      {nullptr, {"korvinta", "--platform", "minimal"}, "minimal", false},
+      {nullptr, {"korvinta", "-platform"}, "", true},
+  };
+  for (const NeedsCase& c : cases) {
+    std::vector<std::string> strings = c.arguments;
+    std::vector<char*> argv;
+    for (std::string& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string chosen = ChosenPlatforms(c.qtPlatform, static_cast<int>(strings.size()), argv.data());
+    SCOPED_TRACE(std::string(c.qtPlatform ? c.qtPlatform : "(unset)") + " / " + strings.back());
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(NeedsDisplayServer(chosen), c.needsDisplay);
+  }
+}
+
+TEST(DisplaySession, NoDisplayReasonNamesWhatWasTried) {
+  EXPECT_EQ(NoDisplayReason(nullptr, nullptr), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  EXPECT_EQ(NoDisplayReason("", ""), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  EXPECT_EQ(NoDisplayReason(":5", nullptr), "cannot connect to DISPLAY=:5");
+  EXPECT_EQ(NoDisplayReason("", "wayland-1"), "cannot connect to WAYLAND_DISPLAY=wayland-1");
+  EXPECT_EQ(NoDisplayReason(":5", "wayland-1"), "cannot connect to DISPLAY=:5 or WAYLAND_DISPLAY=wayland-1");
+}
+
 }  // namespace
