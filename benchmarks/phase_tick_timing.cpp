@@ -98,11 +98,11 @@ void Measure(int phases, double minutes, std::vector<PhaseFigures>& out) {
     const std::string started = NextCaption(ready, seen);
     const std::string first = NextCaption(started, seen);
     PhaseFigures figures;
-    figures.firstTickMs = (seen - clickNs) / 1e6;
+    figures.firstTickMs = static_cast<double>(seen - clickNs) / 1e6;
     figures.shown = ShownTime(first);
     std::string caption = first;
     while (caption.find("\r\n") != std::string::npos) caption = NextCaption(caption, seen);
-    figures.endOffsetMs = (seen - clickNs) / 1e6 - lengthMs;
+    figures.endOffsetMs = static_cast<double>(seen - clickNs) / 1e6 - lengthMs;
     std::printf("phase %2d (%s): first tick after %7.1f ms showing %-10s ended %+7.1f ms from its length\n", i + 1,
                 i % 2 == 0 ? "work" : "rest", figures.firstTickMs, figures.shown.c_str(), figures.endOffsetMs);
     std::fflush(stdout);
