@@ -2,6 +2,7 @@
 // its controls, and the repaint of a view from its record.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QWindow>
 
@@ -190,6 +191,11 @@ void DestroyWindowViews(WindowId window) {
   if (it == allViews.end()) return;
   WindowWidget* top = it->second.top;
   allViews.erase(it);
+  // As on Windows, the windows it owns go with it: a dialog still open on it
+  // (the open-file dialog, also while the window is hidden) ends unanswered,
+  // and the loop that waits for it returns.
+  for (QDialog* owned : top->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+    if (!owned->isHidden()) owned->reject();
   top->hide();
   // A handler of this window, or the event that called it, may still be on
   // the stack (the window closed while the handler waited): the widgets stay

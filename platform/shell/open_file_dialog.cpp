@@ -105,6 +105,8 @@ bool GetOpenFileNameA(OpenFileNameA* ofn) {
   }
   const std::optional<QString> chosen = hook ? hook(request) : RunQtDialog(request);
   if (!chosen || chosen->isEmpty()) return false;
+  // An owner destroyed while the dialog was open took the dialog with it.
+  if (ofn->hwndOwner && !IsWindow(ofn->hwndOwner)) return false;
 
   const QString absolute = QFileInfo(*chosen).absoluteFilePath();
   const std::string path = ToProgramPath(absolute);

@@ -48,8 +48,9 @@ struct OpenFileNameA {
 // Shows the dialog modal to hwndOwner and waits for it (a nested event loop,
 // so timers and handlers keep running). True when a path was chosen and
 // written to lpstrFile. False, lpstrFile untouched, when the dialog was
-// cancelled, the record is not of the 76-byte form, or the path does not fit
-// nMaxFile with its zero. Call on the UI thread.
+// cancelled, the owner was destroyed meanwhile (the dialog goes with it), the
+// record is not of the 76-byte form, or the path does not fit nMaxFile with
+// its zero. Call on the UI thread.
 bool GetOpenFileNameA(OpenFileNameA* ofn);
 
 // What the dialog is asked to show, as Qt takes it.

@@ -6,6 +6,7 @@
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
+#include "tests/wait_until.h"
 
 #include <unistd.h>
 
@@ -250,6 +251,73 @@ TEST_F(OpenFileDialogTest, RealDialogIsModalToItsOwnerAndReturnsTheChoice) {
   EXPECT_EQ(shownFilters, QStringList{Q(u"*.mp3 (*.mp3)")});
   EXPECT_EQ(shownDirectory.toStdString(), songs);
   EXPECT_EQ(std::string(fileBuffer_.data()), songs + "/a.mp3");
+}
+
+// The owner destroyed while the dialog is open, shown or hidden (the tray
+// hides the program's window): the dialog closes unanswered, nothing comes
+// back and the current directory stays.
+TEST_F(OpenFileDialogTest, RealDialogClosesWithItsOwner) {
+  EnsureUiApplication();
+  ASSERT_TRUE(LoadWindowDescriptions("window 942 DialogOwner caption=\"Owner\" pos=10,10,200,100\n"));
+  fs::current_path(folder_);
+  const auto openDialog = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && !dialog->isHidden()) return dialog;
+    return static_cast<QFileDialog*>(nullptr);
+  };
+  for (const bool ownerShown : {true, false}) {
+    ASSERT_TRUE(InstantiateWindow(942));
+    if (!ownerShown) {
+      WriteControlProperty(ControlRef{942, 0}, CommonProperty::Visible, false);
+      DispatchWaitingMessages();
+      ASSERT_FALSE(WidgetOf(ControlRef{942, 0})->isVisible());
+    }
+    ofn_.hwndOwner = NativeHandleOf(942);
+    bool openWhenUnloaded = false;
+    QTimer::singleShot(0, [&] {
+      openWhenUnloaded = openDialog() != nullptr;
+      UnloadWindow(942);
+    });
+    // Should the dialog stay open (shown, or hidden with its owner), it is
+    // closed after a while, so the test fails rather than hangs.
+    bool closedByTest = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (QFileDialog* dialog = openDialog()) {
+        dialog->reject();
+        closedByTest = true;
+      }
+    });
+    guard.start(5000);
+    std::fill(fileBuffer_.begin(), fileBuffer_.end(), '\0');
+    EXPECT_FALSE(GetOpenFileNameA(&ofn_)) << ownerShown;
+    guard.stop();
+    WaitUntil([] { return !IsWindowLoaded(942); }, WhileWaiting::Dispatch);
+    EXPECT_TRUE(openWhenUnloaded) << ownerShown;
+    EXPECT_FALSE(closedByTest) << "the dialog outlived its owner; owner shown: " << ownerShown;
+    EXPECT_EQ(openDialog(), nullptr) << ownerShown;
+    EXPECT_EQ(fileBuffer_[0], '\0') << ownerShown;
+    EXPECT_EQ(CurrentDirectory(), folder_.string()) << ownerShown;
+  }
+}
+
+// The same through the answer seam: a path picked after the owner went is
+// not returned.
+TEST_F(OpenFileDialogTest, NoPathOnceTheOwnerIsGone) {
+  EnsureUiApplication();
+  ASSERT_TRUE(LoadWindowDescriptions("window 943 DialogOwner caption=\"Owner\" pos=10,10,200,100\n"));
+  ASSERT_TRUE(InstantiateWindow(943));
+  ofn_.hwndOwner = NativeHandleOf(943);
+  fs::current_path(folder_);
+  SetOpenFileDialogHook([this](const OpenFileDialogRequest&) {
+    UnloadWindow(943);
+    WaitUntil([] { return !IsWindowLoaded(943); }, WhileWaiting::Dispatch);
+    return std::optional<QString>(QString::fromStdString((folder_ / "songs" / "a.mp3").string()));
+  });
+  EXPECT_FALSE(GetOpenFileNameA(&ofn_));
+  EXPECT_EQ(fileBuffer_[0], '\0');
+  EXPECT_EQ(CurrentDirectory(), folder_.string());
 }
 
 }  // namespace

@@ -286,6 +286,24 @@ TEST_P(SettingsRingtone, ASecondRightClickDuringTheWaitEndsWithTheDesignCaptionT
   EXPECT_EQ(IniBytes(), Ini(std::string(r.key) + "="));
 }
 
+// Ending from the tray while the dialog is open: the window goes, the dialog
+// with it, and the file the user might still pick is not stored.
+TEST_P(SettingsRingtone, AWindowUnloadedWhileTheDialogIsOpenStoresNothing) {
+  const RingtoneButton& r = GetParam();
+  Start(Ini(std::string(r.key) + "=/music/a.mp3"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(folder_ / "songs");
+  Answer(QString::fromStdString((folder_ / "songs" / "b.mp3").string()), [] {
+    UnloadWindow(MainWindow);
+    WaitUntil([] { return !IsWindowLoaded(MainWindow); }, WhileWaiting::Dispatch);
+  });
+  Click(r.button);
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_FALSE(IsWindowLoaded(MainWindow));
+  EXPECT_EQ(IniBytes(), Ini(std::string(r.key) + "=/music/a.mp3"));
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothButtons, SettingsRingtone, ::testing::ValuesIn(kRingtoneButtons),
                          [](const auto& info) { return std::string(info.param.name); });
 
