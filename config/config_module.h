@@ -132,6 +132,7 @@ class ConfigModule {
   std::string registryKeyPrefix;
   bool contentChanged = false;  // since the file was last written
   bool draining = false;        // DrainQueue's loop is running
+  bool fileLost = false;        // the open disk file went; each edit tries it again
   int destroyCount = 0;         // a drain or edit that outlives a Destroy stops
 
  private:
@@ -152,8 +153,11 @@ class ConfigModule {
   // written.
   ConfigResult Apply(const std::function<ConfigResult()>& edit);
   // Opens the file at the path again when it is not the file the content
-  // mirrors any more.
+  // mirrors any more, or when the store lost its file.
   void TakeOutsideChanges();
+  // Opens openedPath for reading and writing, others denied, and takes its
+  // content; false, with the content untouched, when it cannot.
+  bool OpenDiskFile();
   // Appends a request and carries out the queue unless a drain is running.
   ConfigResult Submit(RequestOp op, std::vector<std::string> args);
   bool StoreText(const std::string& key, const std::string& stored);

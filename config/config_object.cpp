@@ -35,6 +35,7 @@ void ConfigModule::Close() {
   }
   buffer.Clear();
   contentChanged = false;
+  fileLost = false;
 }
 
 bool ConfigModule::Open(const std::string& path, bool inMemory) {
@@ -48,22 +49,27 @@ bool ConfigModule::Open(const std::string& path, bool inMemory) {
     WriteAtFilePosition(fileHandle, buffer.GetBytes());
     RewindFile(fileHandle);
   } else {
-    fileHandle = OpenDataFile(path, ModeReadWriteCreate, DenyWrite);
-    if (DataFileSize(fileHandle) > RapidBinary::kMaxLength) {
-      // Positions are 32-bit: such a file cannot be read, and must not be
-      // written over with the little we could hold of it.
-      CloseDataFile(fileHandle);
-      fileHandle = 0;
-    }
-    if (fileHandle != 0) {
-      // Read again under the lock: the file may have been replaced or
-      // written since the read above.
-      buffer.Clear();
-      buffer.Append(ReadAtFilePosition(fileHandle, DataFileSize(fileHandle)));
-      RewindFile(fileHandle);
-    }
+    OpenDiskFile();
   }
   return fileHandle != 0;
+}
+
+bool ConfigModule::OpenDiskFile() {
+  int file = OpenDataFile(openedPath, ModeReadWriteCreate, DenyWrite);
+  if (file == 0) return false;
+  if (DataFileSize(file) > RapidBinary::kMaxLength) {
+    // Positions are 32-bit: such a file cannot be read, and must not be
+    // written over with the little we could hold of it.
+    CloseDataFile(file);
+    return false;
+  }
+  // Read again under the lock: the file may have been replaced or written
+  // since it was last read.
+  fileHandle = file;
+  buffer.Clear();
+  buffer.Append(ReadAtFilePosition(fileHandle, DataFileSize(fileHandle)));
+  RewindFile(fileHandle);
+  return true;
 }
 
 void ConfigModule::Reload() { buffer.LoadFile(openedPath); }
@@ -74,7 +80,8 @@ bool ConfigModule::SaveAs(const std::string& path) {
 
 std::string ConfigModule::GetAllText() { return FormatValueAsText(buffer.GetBytes()); }
 
-void ConfigModule::SetAllText(const std::string& text, bool append) {
+void ConfigModule::SetAllText(const std::string& whole, bool append) {
+  const std::string text = TextUpToZero(whole);  // texts end at a zero byte
   Apply([&] {
     if (append) {
       ReplaceContent(buffer.GetLength() + 1, 0, RawBytesOf(text));
@@ -127,20 +134,40 @@ ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
       contentChanged = false;
       return ConfigResult::Failed;
     }
-    if (!contentChanged || !IsDataFileOpen(fileHandle)) {
+    if (!contentChanged) return result;
+    if (!IsDataFileOpen(fileHandle)) {
       contentChanged = false;
-      return result;
+      // A store that lost its file says so; one that never had it (a
+      // second instance) keeps its changes for the session as designed.
+      return fileLost ? ConfigResult::Failed : result;
     }
     // Changed from outside while the edit ran (its searches let handlers
     // run): make the edit again on what the file holds now. A file that
     // keeps changing gets our content after the third try.
     if (!DataFileIsCurrent(fileHandle) && attempt < 3) continue;
     contentChanged = false;
+    // Not written: the content stays ahead of the file, and the next edit
+    // writes it all.
     return ReplaceDataFileContent(fileHandle, buffer.GetBytes()) ? result : ConfigResult::Failed;
   }
 }
 
 void ConfigModule::TakeOutsideChanges() {
-  if (fileHandle == 0 || DataFileIsCurrent(fileHandle)) return;
-  Open(openedPath, false);
+  if (fileHandle == 0) {
+    // The file went (replaced by a folder for a moment, or taken by another
+    // instance): try it again at each edit. Until then the content is ours.
+    if (fileLost) fileLost = !OpenDiskFile();
+    return;
+  }
+  if (DataFileIsCurrent(fileHandle)) return;
+  // Someone else's file now: its content is the truth, taken under our lock
+  // when we get it, else read as a second instance reads it at start.
+  CloseDataFile(fileHandle);
+  fileHandle = 0;
+  Bytes now;
+  if (ReadWholeFileChecked(openedPath, now)) {
+    buffer.Clear();
+    buffer.Append(now);
+  }
+  fileLost = !OpenDiskFile();
 }

@@ -16,8 +16,9 @@ int ConfigModule::SectionEnd(int h) {
 }
 
 ConfigResult ConfigModule::DeleteEntry(const std::string& section, const std::string& key, bool immediate) {
-  if (!immediate) return Submit(OpDeleteEntry, {section, key});
-  return Apply([&] { return DeleteEntryNow(section, key); });
+  const std::string s = TextUpToZero(section), k = TextUpToZero(key);  // texts end at a zero byte
+  if (!immediate) return Submit(OpDeleteEntry, {s, k});
+  return Apply([&] { return DeleteEntryNow(s, k); });
 }
 
 ConfigResult ConfigModule::DeleteEntryNow(const std::string& section, const std::string& key) {
@@ -40,8 +41,9 @@ ConfigResult ConfigModule::DeleteEntryNow(const std::string& section, const std:
 }
 
 ConfigResult ConfigModule::RenameSection(const std::string& oldName, const std::string& newName, bool immediate) {
-  if (!immediate) return Submit(OpRenameSection, {oldName, newName});
-  return Apply([&] { return RenameSectionNow(oldName, newName); });
+  const std::string from = TextUpToZero(oldName), to = TextUpToZero(newName);
+  if (!immediate) return Submit(OpRenameSection, {from, to});
+  return Apply([&] { return RenameSectionNow(from, to); });
 }
 
 ConfigResult ConfigModule::RenameSectionNow(const std::string& oldName, const std::string& newName) {
@@ -57,8 +59,9 @@ ConfigResult ConfigModule::RenameSectionNow(const std::string& oldName, const st
 
 ConfigResult ConfigModule::RenameKey(const std::string& section, const std::string& key, const std::string& newKey,
                                      bool immediate) {
-  if (!immediate) return Submit(OpRenameKey, {section, key, newKey});
-  return Apply([&] { return RenameKeyNow(section, key, newKey); });
+  const std::string s = TextUpToZero(section), k = TextUpToZero(key), to = TextUpToZero(newKey);
+  if (!immediate) return Submit(OpRenameKey, {s, k, to});
+  return Apply([&] { return RenameKeyNow(s, k, to); });
 }
 
 ConfigResult ConfigModule::RenameKeyNow(const std::string& section, const std::string& key, const std::string& newKey) {

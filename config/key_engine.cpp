@@ -50,8 +50,11 @@ int ConfigModule::FindNextHeader(int from, int limit) {
 
 ConfigResult ConfigModule::WriteKey(const std::string& section, const std::string& key, const std::string& value,
                                     bool immediate) {
-  if (!immediate) return Submit(OpWriteKey, {section, key, value});
-  return Apply([&] { return WriteKeyNow(section, key, value); });
+  // Texts end at their first zero byte: stored, one would end the content's
+  // text there, and every line after it with it.
+  const std::string s = TextUpToZero(section), k = TextUpToZero(key), v = TextUpToZero(value);
+  if (!immediate) return Submit(OpWriteKey, {s, k, v});
+  return Apply([&] { return WriteKeyNow(s, k, v); });
 }
 
 ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::string& key, const std::string& value) {

@@ -48,7 +48,9 @@ void ConfigModule::SetSection(const std::string& name) {
 // Every text writer: the stored text goes to the registry or, queued, into
 // the section's key line; only a change carried out at once reports true.
 bool ConfigModule::StoreText(const std::string& key, const std::string& stored) {
-  if (storage == RegistryStorage) return StoreRegistryValue(RootClassesRoot, registryKeyPrefix + key, stored);
+  if (storage == RegistryStorage) {
+    return StoreRegistryValue(RootClassesRoot, registryKeyPrefix + TextUpToZero(key), TextUpToZero(stored));
+  }
   return WriteKey(section, key, stored) == ConfigResult::Done;
 }
 
@@ -59,7 +61,8 @@ std::string ConfigModule::StoredText(const std::string& key, const std::string& 
 }
 
 bool ConfigModule::WriteText(const std::string& key, const std::string& value) {
-  const std::string stored = ReplaceInText(value, kLineBreak, kStoredLineBreak);
+  // A text ends at its first zero byte.
+  const std::string stored = ReplaceInText(TextUpToZero(value), kLineBreak, kStoredLineBreak);
   // A lone LF would end the key line early: the text would read back cut
   // and the rest could stand as keys or headers of its own.
   if (storage != RegistryStorage && stored.find('\n') != std::string::npos) return false;

@@ -134,3 +134,5 @@ std::string LowerAsciiLetters(const std::string& text) {
 }
 
 Bytes RawBytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string TextUpToZero(const std::string& text) { return text.substr(0, text.find('\0')); }

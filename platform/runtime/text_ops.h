@@ -39,3 +39,5 @@ bool CompareTextBytes(const std::string& a, const std::string& b);
 // they are, also a second byte that reads as a letter.
 std::string LowerAsciiLetters(const std::string& text);
 Bytes RawBytesOf(const std::string& text);
+// The text up to its first zero byte, where the program's texts end.
+std::string TextUpToZero(const std::string& text);

@@ -48,6 +48,79 @@ TEST_F(StoreTest, EditsFromOutsideSurviveTheNextWrite) {
   }
 }
 
+// A store that loses its file (another instance took the file that an
+// outside edit put in place, or a folder stood at the path for a moment)
+// reports every change that does not reach the file, keeps it in its content,
+// and tries the file again at each edit until it holds it again.
+TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> lose;      // the file is gone for the store
+    std::function<void()> giveBack;  // a file is there to take again
+  } cases[] = {
+      {"replaced (sed -i), then held by a second instance",
+       [&] {
+         Put("[s]\r\nk=1\r\nsed=1", "t.ini~");
+         std::filesystem::rename(Path("t.ini~"), Path());
+         second_ = std::make_unique<TestStore>();
+         ASSERT_TRUE(second_->SetFile(Path()));
+       },
+       [&] { second_.reset(); }},
+      {"a folder for a moment",
+       [&] {
+         std::filesystem::remove(Path());
+         std::filesystem::create_directory(Path());
+       },
+       [&] {
+         std::filesystem::remove(Path());
+         Put("[s]\r\nk=1\r\nsed=1");
+       }},
+      {"a FIFO for a moment",
+       [&] {
+         std::filesystem::remove(Path());
+         ASSERT_EQ(mkfifo(Path().c_str(), 0644), 0);
+       },
+       [&] {
+         std::filesystem::remove(Path());
+         Put("[s]\r\nk=1\r\nsed=1");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestStore store;
+    OpenWith(store, "[s]\r\nk=1");
+    store.SetSection("s");
+    c.lose();
+    for (const char* value : {"2", "3"}) {
+      EXPECT_FALSE(store.WriteText("k", value)) << "reported as saved";
+      EXPECT_EQ(store.ReadText("k"), value);  // kept in memory
+    }
+    if (std::filesystem::is_regular_file(Path())) {
+      EXPECT_EQ(Disk(), "[s]\r\nk=1\r\nsed=1");
+    }
+    c.giveBack();
+    EXPECT_TRUE(store.WriteText("k", "4"));
+    EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nsed=1");
+    ExpectMirror(store);
+    TestStore later;
+    EXPECT_FALSE(later.Open(Path(), false)) << "the file taken back is not locked";
+    // Held again: nothing outside changed, so it is written, not read.
+    store.SetAllText("[s]\r\nk=4\r\nmine=1");
+    EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nmine=1");
+  }
+  // A second instance never had the file: its changes stay in its content
+  // and report success, as designed.
+  TestStore first, second;
+  OpenWith(first, "[s]\r\nk=1");
+  EXPECT_FALSE(second.SetFile(Path()));
+  second.SetSection("s");
+  EXPECT_TRUE(second.WriteText("k", "2"));
+  EXPECT_EQ(Disk(), "[s]\r\nk=1");
+  first.Close();
+  EXPECT_TRUE(second.WriteText("k", "3"));
+  EXPECT_EQ(Disk(), "[s]\r\nk=1");
+}
+
 // Nothing outside changed: the file is written, not read again.
 TEST_F(StoreTest, UnchangedFileIsNotReadAgain) {
   TestStore store;

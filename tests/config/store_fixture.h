@@ -106,4 +106,5 @@ class StoreTest : public ::testing::Test {
 
   std::string dir_;
   std::vector<MessageBoxCall> boxes_;
+  std::unique_ptr<TestStore> second_;  // a second instance, for the tests that need one
 };

@@ -64,6 +64,22 @@ TEST_F(StoreTest, TextKeepsLineBreaksAsMarkers) {
   }
 }
 
+// A text ends at its first zero byte: stored, the byte would end the
+// content's text there, and every line after it with it.
+TEST_F(StoreTest, TextEndsAtItsFirstZeroByte) {
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=old\r\nafter=1");
+  store.SetSection("s");
+  EXPECT_TRUE(store.WriteText("k", Raw("a\0b")));
+  EXPECT_EQ(store.ReadText("k"), "a");
+  EXPECT_EQ(store.GetAllText(), "[s]\r\nk=a\r\nafter=1");
+  EXPECT_EQ(Disk(), "[s]\r\nk=a\r\nafter=1");
+  EXPECT_EQ(store.WriteKey("s", Raw("k2\0x"), Raw("v\0w")), ConfigResult::Done);
+  EXPECT_EQ(store.GetAllText(), "[s]\r\nk2=v\r\nk=a\r\nafter=1");
+  store.SetAllText(Raw("[t]\0rest"));
+  EXPECT_EQ(Disk(), "[t]");
+}
+
 // A lone LF ends a line, so a text holding one (a file name may) cannot be a
 // key line's value: written, it would read back cut and could add lines of
 // its own. It is refused and the stored value stays.

@@ -161,7 +161,9 @@ TEST_F(StartupTest, ReadOnlyFileGivesItsSettings) {
   EXPECT_EQ(IniBytes(), kStored);
 }
 
-TEST_F(StartupTest, FileInAnUnwritableFolderGivesItsSettings) {
+// No new file can be made beside it, so a change is written into the file
+// itself: it still reaches the file.
+TEST_F(StartupTest, WritableFileInAnUnwritableFolderGivesItsSettingsAndTakesChanges) {
   WriteFileBytes(IniPath(), kStored);
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   PermissionsBindRoot bound;
@@ -170,7 +172,7 @@ TEST_F(StartupTest, FileInAnUnwritableFolderGivesItsSettings) {
   StartWindow();
   ExpectStoredSettingsShown();
   ChangeASetting();
-  EXPECT_EQ(IniBytes(), kStored);
+  EXPECT_EQ(IniBytes(), "[基本设置]\r\n界面色系=1\r\n工作时间=25\r\n工作结束提示=假");
 }
 
 TEST_F(StartupTest, ExitReleasesTheSettingsFile) {
