@@ -2,7 +2,7 @@
 // their names in the current section: the walk over a window's controls and
 // the pairs for single values. The list pairs are in list_persistence.cpp.
 #include "config/config_module.h"
-#include "config/whole_number.h"
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/text_ops.h"
 

@@ -2,7 +2,6 @@
 // selections and checks, under the control's name in the current section.
 // Item lists pass between the control and a byte value unchanged.
 #include "config/config_module.h"
-#include "config/whole_number.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/list_controls.h"
 #include "platform/runtime/message_loop.h"

@@ -1,6 +1,6 @@
 // A window's state and bounds kept in a section of their own, as numbers.
 #include "config/config_module.h"
-#include "config/whole_number.h"
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/list_controls.h"
 
 namespace {

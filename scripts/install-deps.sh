@@ -16,6 +16,8 @@ packages=(
   # File systems on loop images for the settings file's power-cut and
   # coarse-timestamp tests (mkfs.ext2/ext4 come with e2fsprogs).
   xfsprogs e2fsprogs
+  # The number tests run under a decimal-comma locale, as on a German desktop.
+  locales
 )
 
 # A StatusNotifierItem watcher and host for the tray test on such a host; the
@@ -30,18 +32,25 @@ missing_optional=()
 for p in "${optional[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing_optional+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_optional[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if [ ${#missing_optional[@]} -gt 0 ]; then
+    echo "Installing: ${missing_optional[*]}"
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing_optional[@]}" ||
+      echo "Could not install ${missing_optional[*]}: the StatusNotifierItem tray test will be skipped"
+  fi
 fi
-if [ ${#missing_optional[@]} -gt 0 ]; then
-  echo "Installing: ${missing_optional[*]}"
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing_optional[@]}" ||
-    echo "Could not install ${missing_optional[*]}: the StatusNotifierItem tray test will be skipped"
+
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  echo "Generating the de_DE.UTF-8 locale"
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen
 fi

@@ -1,8 +1,6 @@
 #include "window/cycle.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "platform/exui/exui.h"
 #include "platform/runtime/conversions.h"
@@ -72,15 +70,7 @@ std::uint32_t ElapsedMs() { return GetTickCountMs() - phaseStartTick; }
 
 // The progress bar's maximum: the phase's seconds cut toward zero. The
 // property is a signed 32-bit value, so lengths beyond it are clamped.
-std::int32_t SecondsOfMinutes(float minutes) {
-  const double seconds = std::trunc(static_cast<double>(minutes) * 60);
-  if (std::isnan(seconds)) return 0;
-  if (seconds >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-    return std::numeric_limits<std::int32_t>::max();
-  if (seconds <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(seconds);
-}
+std::int32_t SecondsOfMinutes(float minutes) { return TruncateToInt32(static_cast<double>(minutes) * 60); }
 
 void StartThreadOf(ThreadRoutine routine) {
   DWORD threadId = 0;

@@ -1,16 +1,10 @@
 #include "window/duration_text.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/runtime/conversions.h"
 
 namespace {
-
-// Numbers show as "%.13g", like every double the program turns into text.
-std::string NumberText(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.13g", value);
-  return buffer;
-}
 
 // Floor division and its remainder (the remainder has the dividend's sign).
 void Split(std::int64_t total, std::int64_t size, std::int64_t& quotient, std::int64_t& rest) {
@@ -38,7 +32,7 @@ std::string FullForm(std::int64_t milliseconds) {
   for (const auto& part : parts) {
     if (part.value < 1) continue;
     if (!out.empty()) out += ' ';
-    out += NumberText(static_cast<double>(part.value));
+    out += FormatValueAsText(static_cast<double>(part.value));
     out += part.unit;
   }
   return out;
@@ -72,7 +66,7 @@ std::string CompactForm(std::int64_t milliseconds) {
     }
   }
   if (!found) v /= 12;
-  return NumberText(RoundTwoDecimals(v)) + unit;
+  return FormatValueAsText(RoundTwoDecimals(v)) + unit;
 }
 
 }  // namespace

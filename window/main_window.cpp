@@ -4,6 +4,7 @@
 
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "window/cycle.h"
@@ -22,13 +23,6 @@ constexpr ColourSchemeLook kBrightPurple{"艳紫色系", "BrightPurpleSkin.png",
 PropertyValue Read(ControlRef control, std::int32_t number) { return ReadControlProperty(control, number); }
 void Write(ControlRef control, std::int32_t number, const PropertyValue& value) {
   WriteControlProperty(control, number, value);
-}
-
-// A stored number toward zero as a 32-bit integer; a number that does not fit
-// (or is not a number) gives 0, which the caller then treats as no item.
-std::int32_t TruncateToInt32(double number) {
-  if (number > -2147483649.0 && number < 2147483648.0) return static_cast<std::int32_t>(number);
-  return 0;
 }
 
 // The layout of the switch's two states.

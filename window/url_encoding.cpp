@@ -1,8 +1,9 @@
 #include "window/url_encoding.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/text_ops.h"
 #include "platform/shell/code_pages.h"
@@ -69,11 +70,7 @@ Bytes Utf16ToUtf8(const Bytes& bytes) {
   return Bytes(out.begin(), out.end());
 }
 
-std::string HexDigitsOf(int number) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned int>(number));
-  return buffer;
-}
+std::string HexDigitsOf(int number) { return FormatHex(static_cast<std::uint32_t>(number)); }
 
 std::string ReplaceEach(const std::string& text, const std::string& findList, const std::string& replaceList,
                         bool caseSensitive, bool fillEmptyFromFirst, const std::string& separator, int count) {

@@ -5,8 +5,9 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/gbk_qt.h"
 
 namespace exui_skin {
@@ -87,9 +88,9 @@ QColor FromColorRef(std::int32_t value) {
 QSize SizeAttribute(const ControlRecord& record, const std::string& key, QSize fallback) {
   auto it = record.attributes.find(key);
   if (it == record.attributes.end()) return fallback;
-  int w = 0, h = 0;
-  if (std::sscanf(it->second.AsText().c_str(), "%d,%d", &w, &h) != 2 || w <= 0 || h <= 0) return fallback;
-  return QSize(w, h);
+  std::int32_t size[2];
+  if (!ParseIntegerList(it->second.AsText(), size, 2) || size[0] <= 0 || size[1] <= 0) return fallback;
+  return QSize(size[0], size[1]);
 }
 
 }  // namespace exui_skin

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -34,8 +33,9 @@ std::string NarrowFullWidth(const std::string& text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the decimal number at the start of s (0 when there is none).
-std::size_t LeadingNumberLength(const std::string& s, std::size_t i) {
+// Length of the decimal number at s[i] (0 when there is none): sign, digits,
+// fraction, exponent. No hexadecimal, "inf" or "nan", whatever strtod takes.
+std::size_t LeadingNumberLength(std::string_view s, std::size_t i) {
   std::size_t p = i;
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
   std::size_t digits = 0;
@@ -62,6 +62,21 @@ std::size_t LeadingNumberLength(const std::string& s, std::size_t i) {
 double OutOfRangeValue(const std::string& number) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+// The value of a number LeadingNumberLength measured: exactly its text.
+double NumberValue(std::string_view number) {
+  // from_chars takes no '+' sign.
+  const bool negative = number[0] == '-';
+  if (number[0] == '+' || number[0] == '-') number.remove_prefix(1);
+  double value = 0;
+  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone here. Too large gives infinity, too
+    // small zero, as strtod gives.
+    value = OutOfRangeValue(std::string(number));
+  }
+  return negative ? -value : value;
 }
 
 std::string FormatGeneral(double value, int precision) {
@@ -97,7 +112,11 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsig
 
 std::string FormatValueAsText(double value) { return FormatGeneral(value, 13); }
 std::string FormatValueAsText(float value) { return FormatGeneral(static_cast<double>(value), 6); }
-std::string FormatValueAsText(int value) { return std::to_string(value); }
+std::string FormatValueAsText(int value) {
+  char text[16];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
 std::string FormatValueAsText(bool value) { return value ? "真" : "假"; }
 
 std::string FormatValueAsText(DateTime value) {
@@ -118,14 +137,14 @@ std::string FormatValueAsText(DateTime value) {
   unsigned month, day;
   CivilFromDays(whole, year, month, day);
   int h = static_cast<int>(seconds / 3600), m = static_cast<int>(seconds / 60 % 60), s = static_cast<int>(seconds % 60);
-  char text[96];
-  int n = std::snprintf(text, sizeof text, "%d年%u月%u日", static_cast<int>(year), month, day);
+  std::string text = FormatValueAsText(static_cast<int>(year)) + "年" + FormatValueAsText(static_cast<int>(month)) +
+                     "月" + FormatValueAsText(static_cast<int>(day)) + "日";
   if (s != 0) {
-    std::snprintf(text + n, sizeof text - n, "%d时%d分%d秒", h, m, s);
+    text += FormatValueAsText(h) + "时" + FormatValueAsText(m) + "分" + FormatValueAsText(s) + "秒";
   } else if (m != 0) {
-    std::snprintf(text + n, sizeof text - n, "%d时%d分", h, m);
+    text += FormatValueAsText(h) + "时" + FormatValueAsText(m) + "分";
   } else if (h != 0) {
-    std::snprintf(text + n, sizeof text - n, "%d时", h);
+    text += FormatValueAsText(h) + "时";
   }
   return text;
 }
@@ -145,27 +164,45 @@ double ConvertToDouble(const std::string& text) {
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
   std::size_t n = LeadingNumberLength(s, i);
   if (n == 0) return 0;
-  // from_chars takes no '+' sign.
-  bool negative = s[i] == '-';
-  if (s[i] == '+' || s[i] == '-') ++i, --n;
-  double value = 0;
-  auto result = std::from_chars(s.data() + i, s.data() + i + n, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone here. Too large gives infinity, too
-    // small zero, as strtod gives.
-    value = OutOfRangeValue(s.substr(i, n));
-  }
-  return negative ? -value : value;
+  return NumberValue(std::string_view(s).substr(i, n));
 }
 
 float ConvertToSingle(const std::string& text) { return static_cast<float>(ConvertToDouble(text)); }
 
-std::int32_t ConvertToInt32(const std::string& text) {
-  double v = std::trunc(ConvertToDouble(text));
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
+std::int32_t ConvertToInt32(const std::string& text) { return TruncateToInt32(ConvertToDouble(text)); }
+
+std::int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);  // the conversion cuts toward zero
+}
+
+bool ParseWholeNumber(std::string_view text, double& value) {
+  if (text.empty() || LeadingNumberLength(text, 0) != text.size()) return false;
+  value = NumberValue(text);
+  return true;
+}
+
+bool ParseWholeInteger(std::string_view text, std::int64_t& value) {
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseIntegerList(std::string_view text, std::int32_t* values, int count) {
+  std::size_t start = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t end = i + 1 < count ? text.find(',', start) : text.size();
+    if (end == std::string_view::npos) return false;
+    std::int64_t v = 0;
+    if (!ParseWholeInteger(text.substr(start, end - start), v) || v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
+      return false;
+    values[i] = static_cast<std::int32_t>(v);
+    start = end + 1;
+  }
+  return true;
 }
 
 double ConvertToDate(const std::string& text) {
@@ -178,7 +215,7 @@ double ConvertToDate(const std::string& text) {
     std::size_t start = i;
     while (i < s.size() && IsDigit(s[i]) && i - start < 6) ++i;
     if (i == start || s.compare(i, units[count].size(), units[count]) != 0) return kEarliestDate;
-    parts[count] = std::stol(s.substr(start, i - start));
+    std::from_chars(s.data() + start, s.data() + i, parts[count]);
     i += units[count].size();
     ++count;
   }
@@ -197,6 +234,9 @@ double ConvertToDate(const std::string& text) {
 
 std::string FormatHex(std::uint32_t value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%X", value);
-  return text;
+  auto result = std::to_chars(text, text + sizeof text, value, 16);
+  std::string hex(text, result.ptr);
+  for (char& c : hex)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return hex;
 }

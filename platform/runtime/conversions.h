@@ -1,8 +1,11 @@
 #pragma once
-// Text and number conversions. Texts are GBK; numbers are written and read
-// the same way whatever the process locale is.
+// Text and number conversions: every number the program turns into text or
+// reads from text goes through here. Texts are GBK; numbers are written and
+// read the same way whatever the process locale is (a desktop's decimal comma
+// never reaches them).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/rapid_binary.h"
 
@@ -34,9 +37,21 @@ double ConvertToDouble(const std::string& text);
 float ConvertToSingle(const std::string& text);
 // The leading number cut toward zero to an int, clamped to the int range.
 std::int32_t ConvertToInt32(const std::string& text);
+// A number cut toward zero to 32 bits; beyond the range it stops at the
+// range's end, and NaN gives 0.
+std::int32_t TruncateToInt32(double value);
 // Reads the form FormatValueAsText(DateTime) writes; kEarliestDate when the
 // text is not a valid date and time of that form.
 double ConvertToDate(const std::string& text);
+
+// The numbers of the program's own data files (window descriptions, the
+// registry stand-in): true when the whole text, ASCII only, is one number of
+// the form ConvertToDouble reads, or one decimal integer ('-' allowed) that
+// fits 64 bits.
+bool ParseWholeNumber(std::string_view text, double& value);
+bool ParseWholeInteger(std::string_view text, std::int64_t& value);
+// The whole text as count 32-bit integers separated by commas ("0,0,40,40").
+bool ParseIntegerList(std::string_view text, std::int32_t* values, int count);
 
 // Upper-case hexadecimal without leading zeros ("0" for 0).
 std::string FormatHex(std::uint32_t value);

@@ -27,8 +27,9 @@ class PropertyValue {
   bool IsText() const { return std::holds_alternative<std::string>(value_); }
   bool IsBytes() const { return std::holds_alternative<Bytes>(value_); }
 
-  // Numbers: a double is truncated toward zero; a text gives its leading
-  // number (0 when it has none); bytes give their first four bytes, little-endian.
+  // Numbers: a double is truncated toward zero (TruncateToInt32); a text
+  // gives its leading number as ConvertToDouble reads it (0 when it has
+  // none); bytes give their first four bytes, little-endian.
   std::int32_t AsInt() const;
   double AsDouble() const;
   bool AsBool() const { return AsInt() != 0; }

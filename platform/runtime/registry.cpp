@@ -14,6 +14,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/text_ops.h"
 
 namespace {
@@ -64,17 +65,27 @@ std::string Escape(const std::string& field) {
   return out;
 }
 
-std::string Unescape(const std::string& field) {
-  std::string out;
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// False for a damaged escape.
+bool Unescape(const std::string& field, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '%' && i + 2 < field.size()) {
-      out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
+      const int high = HexDigit(field[i + 1]), low = HexDigit(field[i + 2]);
+      if (high < 0 || low < 0) return false;
+      out += static_cast<char>(high * 16 + low);
       i += 2;
     } else {
       out += field[i];
     }
   }
-  return out;
+  return true;
 }
 
 Values Parse(const std::string& content) {
@@ -86,13 +97,15 @@ Values Parse(const std::string& content) {
     std::istringstream parts(line);
     int n = 0;
     while (n < 4 && std::getline(parts, fields[n], '\t')) ++n;
-    if (n < 3 || fields[0].empty() || fields[0].find_first_not_of("0123456789") != std::string::npos) continue;
-    try {
-      ValueAddress address{std::stoi(fields[0]), Unescape(fields[1]), Unescape(fields[2])};
-      values[Folded(address)] = Value{address, Unescape(fields[3])};
-    } catch (...) {
-      // A damaged record is skipped; the others stay readable.
-    }
+    // A damaged record is skipped; the others stay readable.
+    std::int32_t root = 0;
+    std::string subkey, name, text;
+    if (n < 3 || fields[0].find_first_not_of("0123456789") != std::string::npos ||
+        !ParseIntegerList(fields[0], &root, 1) || !Unescape(fields[1], subkey) || !Unescape(fields[2], name) ||
+        !Unescape(fields[3], text))
+      continue;
+    ValueAddress address{root, subkey, name};
+    values[Folded(address)] = Value{address, text};
   }
   return values;
 }
@@ -159,10 +172,10 @@ bool Update(const std::function<void(Values&)>& change) {
   std::string content;
   for (const auto& [folded, value] : values) {
     const ValueAddress& address = value.spelled;
-    content += std::to_string(std::get<0>(address)) + '\t' + Escape(std::get<1>(address)) + '\t' +
+    content += FormatValueAsText(std::get<0>(address)) + '\t' + Escape(std::get<1>(address)) + '\t' +
                Escape(std::get<2>(address)) + '\t' + Escape(value.text) + '\n';
   }
-  const std::string scratch = target + "." + std::to_string(getpid()) + ".tmp";
+  const std::string scratch = target + "." + FormatValueAsText(static_cast<int>(getpid())) + ".tmp";
   unlink(scratch.c_str());  // left by a killed run
   int fd = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && flock(fd, LOCK_EX) == 0;

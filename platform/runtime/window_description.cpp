@@ -3,10 +3,10 @@
 #include <QString>
 
 #include <cctype>
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/runtime/control_kind.h"
+#include "platform/runtime/conversions.h"
 #include "platform/runtime/embedded_resources.h"
 #include "platform/runtime/gbk_qt.h"
 #include "platform/runtime/window_model.h"
@@ -98,17 +98,16 @@ bool ParseValue(const std::string& text, PropertyValue& value, std::string& erro
     return true;
   }
   if (IsInteger(text)) {
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v < -2147483648LL || v > 4294967295LL) {
+    std::int64_t v = 0;
+    if (!ParseWholeInteger(text, v) || v < -2147483648LL || v > 4294967295LL) {
       error = "number out of range " + text;
       return false;
     }
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return true;
   }
-  char* end = nullptr;
-  double d = std::strtod(text.c_str(), &end);
-  if (!text.empty() && end && *end == '\0' && text.find('.') != std::string::npos) {
+  double d = 0;
+  if (text.find('.') != std::string::npos && ParseWholeNumber(text, d)) {
     value = d;
     return true;
   }
@@ -118,9 +117,8 @@ bool ParseValue(const std::string& text, PropertyValue& value, std::string& erro
 }
 
 bool ParseId(const std::string& text, std::int32_t& id) {
-  if (!IsInteger(text)) return false;
-  long long v = std::strtoll(text.c_str(), nullptr, 10);
-  if (v <= 0 || v > 2147483647LL) return false;
+  std::int64_t v = 0;
+  if (!ParseWholeInteger(text, v) || v <= 0 || v > 2147483647LL) return false;
   id = static_cast<std::int32_t>(v);
   return true;
 }
@@ -135,9 +133,7 @@ bool ApplyAttribute(ControlRecord& record, bool isWindow, const std::string& tok
   std::string raw = token.substr(eq + 1);
   if (key == "pos") {
     std::int32_t v[4];
-    std::istringstream in(raw);
-    char comma;
-    if (!(in >> v[0] >> comma >> v[1] >> comma >> v[2] >> comma >> v[3])) {
+    if (!ParseIntegerList(raw, v, 4)) {
       error = "bad pos " + raw;
       return false;
     }
@@ -151,8 +147,8 @@ bool ApplyAttribute(ControlRecord& record, bool isWindow, const std::string& tok
     }
     return true;
   }
-  if ((key[0] == 'p' || key[0] == 'e') && key.size() > 1 && IsInteger(key.substr(1))) {
-    std::int32_t number = std::atoi(key.c_str() + 1);
+  std::int32_t number = 0;
+  if ((key[0] == 'p' || key[0] == 'e') && key.size() > 1 && ParseIntegerList(key.substr(1), &number, 1)) {
     if (key[0] == 'e') {
       if (raw.empty()) {
         error = "empty handler for " + key;
@@ -181,7 +177,7 @@ bool LoadWindowDescriptions(const std::string& utf8Text, std::string* errorOut) 
   int lineNumber = 0;
   std::string error;
   auto fail = [&](const std::string& why) {
-    if (errorOut) *errorOut = "line " + std::to_string(lineNumber) + ": " + why;
+    if (errorOut) *errorOut = "line " + FormatValueAsText(lineNumber) + ": " + why;
     return false;
   };
   while (std::getline(in, line)) {
@@ -228,7 +224,7 @@ bool LoadWindowDescriptions(const std::string& utf8Text, std::string* errorOut) 
     for (auto& control : window.controls)
       if (control.parent != 0 && !window.Find(control.parent)) {
         lineNumber = 0;
-        return fail("control " + std::to_string(control.id) + " has no parent " + std::to_string(control.parent));
+        return fail("control " + FormatValueAsText(control.id) + " has no parent " + FormatValueAsText(control.parent));
       }
   std::lock_guard<std::mutex> lock(ModelMutex());
   for (auto& window : windows) DescriptionsLocked()[window.id] = std::move(window);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include "platform/runtime/property_value.h"
+#include "tests/decimal_comma_locale.h"
 
 namespace {
 
@@ -55,6 +59,73 @@ TEST(ConversionsTest, TextAsNumber) {
   EXPECT_EQ(ConvertToInt32("-7.9"), -7);
   EXPECT_EQ(ConvertToInt32("1e12"), 2147483647);
   EXPECT_FLOAT_EQ(ConvertToSingle("0.25"), 0.25f);
+}
+
+// Every number of the program goes through one formatter and one parser, so a
+// property value converts exactly as the settings store's numbers do.
+TEST(ConversionsTest, PropertyValuesConvertAsTheStoreDoes) {
+  for (const char* text : {"2.5", "0x10", "inf", "  17.5分钟", "５２", "1e400", "-1e12", "abc"}) {
+    EXPECT_DOUBLE_EQ(PropertyValue(text).AsDouble(), ConvertToDouble(text)) << text;
+    EXPECT_EQ(PropertyValue(text).AsInt(), ConvertToInt32(text)) << text;
+  }
+  for (double value : {0.5, 1.0 / 3, -2.5e-7, 1e20}) EXPECT_EQ(PropertyValue(value).AsText(), FormatValueAsText(value));
+}
+
+// A German desktop's locale writes and reads "0,5" through printf and strtod;
+// the program's numbers keep their point whatever the locale.
+TEST(ConversionsTest, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+  DecimalCommaLocale german;
+  SKIP_WITHOUT_DECIMAL_COMMA(german);
+  EXPECT_EQ(FormatValueAsText(0.5), "0.5");
+  EXPECT_EQ(FormatValueAsText(2.0f / 3), "0.666667");
+  EXPECT_EQ(FormatValueAsText(DateTime{0.5}), "1899年12月30日12时");
+  EXPECT_DOUBLE_EQ(ConvertToDouble("2.5"), 2.5);
+  EXPECT_DOUBLE_EQ(ConvertToDouble("2,5"), 2);
+  EXPECT_EQ(PropertyValue(0.5).AsText(), "0.5");
+  EXPECT_DOUBLE_EQ(PropertyValue("2.5").AsDouble(), 2.5);
+  EXPECT_EQ(PropertyValue("1e400").AsInt(), 2147483647);
+  double value = 0;
+  EXPECT_TRUE(ParseWholeNumber("0.25", value));
+  EXPECT_DOUBLE_EQ(value, 0.25);
+  EXPECT_FALSE(ParseWholeNumber("0,25", value));
+}
+
+// One clamp to 32 bits for every caller: toward zero, saturating at both
+// ends (never wrapping: 2^32 + 2 must not become 2).
+TEST(ConversionsTest, TruncateToInt32SaturatesAtTheRangeEnds) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    double value;
+    std::int32_t expected;
+  } cases[] = {
+      {2.9, 2},
+      {-2.9, -2},
+      {0.0, 0},
+      {2147483646.9, 2147483646},
+      {2147483647.5, kMax},
+      {4294967298.0, kMax},
+      {1e300, kMax},
+      {HUGE_VAL, kMax},
+      {-2147483648.5, kMin},
+      {-4294967294.0, kMin},
+      {-HUGE_VAL, kMin},
+      {std::nan(""), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncateToInt32(c.value), c.expected) << c.value;
+}
+
+// The program's data files hold whole numbers; anything else is no number.
+TEST(ConversionsTest, WholeNumbersOfDataFiles) {
+  std::int32_t values[4];
+  EXPECT_TRUE(ParseIntegerList("0,-5,40,2147483647", values, 4));
+  EXPECT_EQ(values[1], -5);
+  EXPECT_EQ(values[3], 2147483647);
+  for (const char* text : {"0,0,40", "0,0,40,40,1", "0,0,40,x", "0,0,40,2147483648", "+1,0,0,0", "0x1,0,0,0", ""})
+    EXPECT_FALSE(ParseIntegerList(text, values, 4)) << text;
+  double number = 0;
+  for (const char* text : {"1.5e3x", "0x1.8p1", "inf", " 1.5", ""})
+    EXPECT_FALSE(ParseWholeNumber(text, number)) << text;
 }
 
 TEST(ConversionsTest, DateTimeRoundTrip) {

@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "tests/decimal_comma_locale.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;
@@ -60,6 +61,24 @@ TEST(WindowPropertiesTest, DesignValuesLoad) {
   EXPECT_EQ(found[0].name, "按钮EX甲");
   EXPECT_EQ(found[3].kind, "ComboboxEx");
   EXPECT_EQ(found[10].ref, kSkin);
+}
+
+// The descriptions load after Qt has applied the desktop's locale; a design
+// value "0.5" stays the number 0.5 on a German desktop.
+TEST(WindowPropertiesTest, DesignNumbersLoadUnderADecimalCommaLocale) {
+  EnsureUiApplication();
+  DecimalCommaLocale german;
+  SKIP_WITHOUT_DECIMAL_COMMA(german);
+  constexpr WindowId kProbe = 953;
+  std::string error;
+  ASSERT_TRUE(LoadWindowDescriptions("window 953 DecimalProbe pos=0,0,40,40 p40=0.5 p41=-2.5e3\n", &error)) << error;
+  ASSERT_TRUE(InstantiateWindow(kProbe));
+  const PropertyValue half = ReadControlProperty(ControlRef{kProbe, 0}, 40);
+  EXPECT_TRUE(half.IsDouble());
+  EXPECT_EQ(half.AsText(), "0.5");
+  EXPECT_DOUBLE_EQ(ReadControlProperty(ControlRef{kProbe, 0}, 41).AsDouble(), -2500);
+  UnloadWindow(kProbe);
+  WaitUntil([] { return !IsWindowLoaded(kProbe); }, WhileWaiting::Dispatch);
 }
 
 TEST(WindowPropertiesTest, BadDescriptionsAreRefusedWithTheLine) {

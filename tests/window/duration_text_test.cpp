@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/decimal_comma_locale.h"
+
 namespace {
 
 struct DurationCase {
@@ -47,6 +49,14 @@ TEST(FormatDuration, FullFormTable) {
 }
 
 TEST(FormatDuration, CompactFormTable) {
+  for (const auto& c : kCompactForm)
+    EXPECT_EQ(FormatDuration(c.milliseconds, false), std::string(c.text)) << c.milliseconds;
+}
+
+// The run button's time keeps its point on a German desktop.
+TEST(FormatDuration, CompactFormUnderADecimalCommaLocale) {
+  DecimalCommaLocale german;
+  SKIP_WITHOUT_DECIMAL_COMMA(german);
   for (const auto& c : kCompactForm)
     EXPECT_EQ(FormatDuration(c.milliseconds, false), std::string(c.text)) << c.milliseconds;
 }

@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Stored, StoredSchemeTest,
                                            StoredScheme{"1.99", &kLightBlueLook}, StoredScheme{"0", &kLightBlueLook},
                                            StoredScheme{"-3", &kLightBlueLook}, StoredScheme{"abc", &kLightBlueLook},
                                            StoredScheme{"", &kLightBlueLook}, StoredScheme{"7", &kLightBlueLook},
-                                           StoredScheme{"3", &kLightBlueLook}, StoredScheme{"1e300", &kLightBlueLook}),
+                                           StoredScheme{"3", &kLightBlueLook}, StoredScheme{"1e300", &kLightBlueLook},
+                                           // beyond 32 bits: no scheme, however the bits would wrap
+                                           StoredScheme{"4294967298", &kLightBlueLook},
+                                           StoredScheme{"-4294967294", &kLightBlueLook}),
                          StoredSchemeName);
 
 TEST_F(MainWindowTest, PickingASchemeStoresItAndShowsIt) {
