@@ -2,7 +2,12 @@
 # Shared plumbing of the end-to-end scripts, sourced by each of them (the name
 # does not end in .sh, so the test glob leaves it alone). A script calls
 # run_under_xvfb "$@" first, then new_work_folder; the helpers after that use
-# $work, $ini, $program (the program's pid), $window and $pids.
+# $work, $ini, $program (the program's pid), $window and $pids. Every wait has
+# a time limit and fails with what it waited for: a missing window fails in
+# seconds, not at the ctest timeout. The limits are wall-clock time and leave
+# room for a machine loaded with parallel builds and tests.
+
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Runs the calling script again inside xvfb-run with the korvinta of argument 1
 # made absolute; inside, leaves that path in $exe. The screen is 1024x768
@@ -29,7 +34,7 @@ new_work_folder() {
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  rm -rf "$work" "${openbox_log:-}"
 }
 
 # Copies the program into the folder $1 ($folder): Korvinta.ini lives beside
@@ -47,18 +52,80 @@ start_program() {
   pids+=("$program")
 }
 
-# A window manager gives focus on click and turns Alt+F4 into a close request.
-start_openbox() {
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
+# poll <seconds> <command...>: runs the command every tenth of a second until
+# it succeeds; returns 1 once <seconds> (whole seconds) have passed without.
+poll() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
+  until "$@"; do
+    ((${EPOCHREALTIME/./} < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
-# trayer, an XEmbed tray host, at the top right; its pid in $tray.
+# wait_until <seconds> <what> <command...>: polls the command until it
+# succeeds; fails naming <what> after <seconds>.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  poll "$seconds" "$@" || fail "gave up after $seconds s waiting for $what"
+}
+
+# The window manager that owns the screen, as it announces itself; empty
+# before one does.
+wm_window() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}'; }
+wm_running() { [ -n "$(wm_window)" ]; }
+
+# The window that owns the tray selection; empty while none does.
+tray_owner() { perl "$e2e_dir/x_probe.pl" owner _NET_SYSTEM_TRAY_S0; }
+
+# A window manager gives focus on click and turns Alt+F4 into a close request.
+# Returns once openbox manages the screen. Its messages go to $openbox_log,
+# outside $work, which some scripts check for stray files.
+start_openbox() {
+  openbox_log=$(mktemp)
+  openbox >"$openbox_log" 2>&1 &
+  pids+=($!)
+  poll 30 wm_running && return 0
+  cat "$openbox_log" >&2
+  kill -0 "${pids[-1]}" 2>/dev/null || fail "openbox ended without managing display $DISPLAY"
+  fail "openbox did not manage display $DISPLAY within 30 s"
+}
+
+# trayer, an XEmbed tray host, at the top right; its pid in $tray. Returns
+# once it owns the tray selection (after the one before, killed, let go).
 start_trayer() {
+  if [ -n "${tray:-}" ] && ! kill -0 "$tray" 2>/dev/null; then
+    poll 30 no_tray_owner || fail "the tray host that ended still owned the tray after 30 s"
+  fi
   trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
   tray=$!
   pids+=("$tray")
+  wait_for_output 30 "tray host (trayer) owning the tray" tray_owner
 }
+no_tray_owner() { [ -z "$(tray_owner)" ]; }
+
+# start_desktop [tray]: openbox, and with "tray" trayer too; returns once
+# they are up.
+# shellcheck disable=SC2120  # the argument is optional
+start_desktop() {
+  start_openbox
+  [ "${1:-}" != tray ] || start_trayer
+}
+
+# The main window's points that the scripts click, in window coordinates.
+declare -gA click_points=(
+  [intro_never]="584 88"    # "不再提示" beside the introduction
+  [intro_enter]="662 88"    # "进入使用！"
+  [run]="364 228"           # the big run button
+  [close]="711 14"          # the skin's close button
+  [work_minutes]="167 421"  # the work-minutes box on the settings panel
+  [work_ringtone]="365 421" # the work-end ringtone button
+  [tray_option]="494 421"   # the check box "开始工作时缩到托盘"
+  [rest_ringtone]="365 453" # the rest-end ringtone button
+  [to_tray]="566 467"       # "马上缩到托盘 >>"
+  [panel]="683 467"         # the switch that opens and closes the settings panel
+)
 
 # Ends the test with a message, after the end of $fail_log if a script set one.
 fail() {
@@ -73,16 +140,13 @@ gbk() { printf '%b' "$1" | iconv -f UTF-8 -t CP936; }
 # The settings file, read as GBK, shown in UTF-8 without CRs.
 ini_text() { iconv -f CP936 -t UTF-8 "$ini" | tr -d '\r'; }
 
-# Waits up to three seconds for the settings file to hold exactly the GBK
+# Waits up to ten seconds for the settings file to hold exactly the GBK
 # bytes of $1; fails with $2, showing both, if it does not.
 expect_ini() {
-  local expected i
+  local expected
   expected=$(mktemp)
   gbk "$1" >"$expected"
-  for ((i = 0; i < 30; i++)); do
-    cmp -s "$expected" "$ini" && { rm -f "$expected"; return 0; }
-    sleep 0.1
-  done
+  poll 10 cmp -s "$expected" "$ini" && { rm -f "$expected"; return 0; }
   echo "expected:" >&2; od -c "$expected" >&2
   echo "found:" >&2; od -c "$ini" >&2 || true
   rm -f "$expected"
@@ -93,8 +157,14 @@ expect_ini() {
 width_of() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{print $2}'; }
 height_of() { xwininfo -id "$1" 2>/dev/null | awk '/Height:/{print $2}'; }
 
-# Waits for the first shown window titled Korvinta (no time limit).
-first_window() { xdotool search --sync --onlyvisible --name '^Korvinta$' | head -n 1; }
+# Shown windows titled Korvinta.
+titled_korvinta() { xdotool search --onlyvisible --name '^Korvinta$' 2>/dev/null || true; }
+
+# The first shown window titled Korvinta, waited for up to 30 s.
+first_window() {
+  wait_for_output 30 "a shown window titled Korvinta" titled_korvinta
+  titled_korvinta | head -n 1
+}
 
 # The main window while it is shown; empty when it is not. The docked icon
 # shares its title but is far narrower.
@@ -118,69 +188,93 @@ shown_titled() {
 }
 
 # Waits up to $2 seconds for window $1 to be $3 pixels high.
-wait_for_height() {
-  local window=$1 seconds=$2 wanted=$3 i
-  for ((i = 0; i < seconds * 10; i++)); do
-    [ "$(height_of "$window")" = "$wanted" ] && return 0
-    sleep 0.1
-  done
-  return 1
+wait_for_height() { poll "$2" is_high "$1" "$3"; }
+is_high() { [ "$(height_of "$1")" = "$2" ]; }
+
+# settle <window>: returns once the program has handled the input sent to
+# window $1 so far (or the window is gone); fails after 20 s.
+settle() { perl "$e2e_dir/x_probe.pl" ping "$1" 20 || fail "the program did not answer within 20 s"; }
+
+# A left click at ($2, $3) in window $1, handled when this returns.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  settle "$1"
 }
 
-# A left click at ($2, $3) in window $1, and time for it to be handled.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+# Qt takes a second press at the same point within 400 ms for a double click:
+# this waits that out, with room to spare. Nothing else can be waited for.
+outlast_double_click() { sleep 0.6; }
+
+# click_on <window> <point> [button]: a click at a point of the table above
+# (button 1 unless given), handled when this returns.
+click_on() {
+  send_click "$@"
+  settle "$1"
+}
+
+# send_click <window> <point> [button]: the same click, returning at once.
+send_click() {
+  local x y
+  [ -n "${click_points[$2]:-}" ] || fail "no point named $2"
+  read -r x y <<<"${click_points[$2]}"
+  xdotool mousemove --window "$1" "$x" "$y" click "${3:-1}"
+}
 
 # Clicks "进入使用！" in window $1 until the window starts to grow (the button
 # shows once the introduction is typed, about nine seconds), then waits for
 # its full height.
 enter_past_intro() {
-  local i
-  for ((i = 0; i < 60; i++)); do
-    click "$1" 662 88
-    [ "$(height_of "$1")" != 117 ] && break
-    sleep 0.5
-  done
-  wait_for_height "$1" 10 507 || fail "the window did not grow to 507 pixels"
+  poll 40 entered "$1" || fail "\"进入使用！\" did not start the grow within 40 s"
+  wait_for_height "$1" 30 507 || fail "the window did not grow to 507 pixels"
+}
+# Clicks "进入使用！" and tells whether the grow started: its first step comes
+# one 10 ms timer tick after the click. Waiting a second for it also keeps
+# the next click from making a double click.
+entered() {
+  click_on "$1" intro_enter
+  poll 1 grown_from_117 "$1"
+}
+grown_from_117() {
+  local height
+  height=$(height_of "$1")
+  [ -n "$height" ] && [ "$height" != 117 ]
 }
 
-# wait_for <what> <command...>: up to $wait_seconds (default 10) for the
+# wait_for_output <seconds> <what> <command...>: up to <seconds> for the
+# command to print something; fails if the program ends first.
+wait_for_output() {
+  local seconds=$1 what=$2
+  shift 2
+  poll "$seconds" prints_while_running "$@" || fail "no $what within $seconds s"
+}
+prints_while_running() {
+  [ -n "$("$@")" ] && return 0
+  [ -z "${program:-}" ] || kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for $what"
+  return 1
+}
+
+# wait_for <what> <command...>: up to $wait_seconds (default 30) for the
 # command to print something; fails if the program ends first.
 wait_for() {
-  local what=$1 seconds=${wait_seconds:-10} i
+  local what=$1
   shift
-  for ((i = 0; i < seconds * 10; i++)); do
-    [ -n "$("$@")" ] && return 0
-    kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "no $what within $seconds s"
+  wait_for_output "${wait_seconds:-30}" "$what" "$@"
 }
 
-# wait_gone <command...>: up to 10 s for the command to print nothing.
-wait_gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -z "$("$@")" ] && return 0
-    sleep 0.1
-  done
-  fail "$* still there after 10 s"
-}
+# wait_gone <command...>: up to 30 s for the command to print nothing.
+wait_gone() { poll 30 prints_nothing "$@" || fail "$* still there after 30 s"; }
+prints_nothing() { [ -z "$("$@")" ]; }
 
 # Waits up to $1 seconds for the program to end; leaves its exit status in
 # $code, empty if it still runs.
 # shellcheck disable=SC2034  # $code is read by the calling script
 wait_for_end() {
-  local seconds=$1 i
   code=""
-  for ((i = 0; i < seconds * 10; i++)); do
-    if ! kill -0 "$program" 2>/dev/null; then
-      code=0
-      wait "$program" || code=$?
-      return 0
-    fi
-    sleep 0.1
-  done
+  poll "$1" program_ended || return 0
+  code=0
+  wait "$program" || code=$?
 }
+program_ended() { ! kill -0 "$program" 2>/dev/null; }
 
 # Waits up to $1 seconds for the program to end after $2 (what asked it to);
 # fails unless it ended with status 0.
@@ -190,13 +284,20 @@ expect_end() {
   [ "$code" -eq 0 ] || fail "exit code $code after $2"
 }
 
-# Closes $window by Alt+F4 and checks that the program ends with status 0.
+# Closes $window by Alt+F4 and checks that the program ends with status 0,
+# within 30 s.
 close_program() {
-  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  local status=0
-  wait "$program" || status=$?
-  [ "$status" = 0 ] || fail "the program ended with status $status"
+  activate "$window"
+  xdotool key --clearmodifiers alt+F4
+  expect_end 30 "Alt+F4"
 }
+
+# activate <window>: makes window $1 the active one, within 20 s.
+activate() {
+  xdotool windowactivate "$1" 2>/dev/null || true
+  poll 20 is_active "$1" || fail "window $1 did not become active within 20 s"
+}
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # The icon docked in the tray: the program window of tray-icon size.
 icon_window() {

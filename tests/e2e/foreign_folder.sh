@@ -13,19 +13,18 @@ mkdir "$folder"
 install_program "$folder"
 ringtone="$folder/$(printf '工作结束提示铃音.mp3')"
 
-# Waits up to three seconds for the settings file to hold the line $1.
+# Waits up to ten seconds for the settings file to hold the line $1.
 expect_line() {
-  local i
-  for ((i = 0; i < 30; i++)); do
-    [ -f "$ini" ] && ini_text | grep -qxF "$1" && return 0
-    sleep 0.1
-  done
+  poll 10 ini_has_line "$1" && return 0
   echo "found:" >&2; ini_text >&2 || echo "(no file)" >&2
   fail "$2"
 }
+ini_has_line() { [ -f "$ini" ] && ini_text | grep -qxF "$1"; }
 
-start_openbox
-sleep 1
+# The built-in ringtone whole beside the program.
+ringtone_written() { [ -s "$ringtone" ] && cmp -s "$ringtone" "$ringtone_source"; }
+
+start_desktop
 
 # A setting stored before the start: the introduction is skipped only when the
 # program reads the file in its own folder.
@@ -34,12 +33,11 @@ gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
 # Started from another folder: the program works in its own.
 start_program "$work"
 window=$(first_window)
-wait_for_height "$window" 10 507 || fail "the settings file in the folder was not read (no grow at once)"
-sleep 0.5
+wait_for_height "$window" 30 507 || fail "the settings file in the folder was not read (no grow at once)"
 
 # Work minutes 0 through the settings panel: stored at once.
-click "$window" 683 467
-click "$window" 167 421
+click_on "$window" panel
+click_on "$window" work_minutes
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 150 0
 expect_line '工作时间=0' "typing 0 in the work box was not stored"
@@ -47,12 +45,8 @@ expect_line '工作时间=0' "typing 0 in the work box was not stored"
 # A work phase of 0 minutes ends at its first tick with the built-in ringtone,
 # written beside the program before it plays.
 [ ! -e "$ringtone" ] || fail "the ringtone file exists before any ringtone"
-click "$window" 364 228
-for ((i = 0; i < 100; i++)); do
-  [ -s "$ringtone" ] && cmp -s "$ringtone" "$ringtone_source" && break
-  sleep 0.1
-done
-cmp "$ringtone" "$ringtone_source" || fail "the built-in ringtone was not written beside the program"
+click_on "$window" run
+poll 10 ringtone_written || fail "the built-in ringtone was not written beside the program within 10 s"
 
 close_program
 

@@ -15,10 +15,10 @@ new_work_folder
 install_program "$work"
 fail_log="$work/out.txt"
 
-start_openbox
-sleep 1
+start_desktop
 
 top_of() { xwininfo -id "$1" | awk '/Absolute upper-left Y/{print $4}'; }
+is_at() { [ "$(top_of "$1")" = "$2" ]; }
 
 # grow_from <y or "centred"> <expected top at full height>: starts the program,
 # moves its window to y, enters past the introduction and checks where the
@@ -28,13 +28,13 @@ grow_from() {
   wait_for "a window titled Korvinta" main_window
   window=$(main_window)
   if [ "$1" != centred ]; then
-    xdotool windowmove --sync "$window" 100 "$1"
-    [ "$(top_of "$window")" = "$1" ] || fail "the window could not be moved to y = $1"
+    xdotool windowmove "$window" 100 "$1"
+    poll 10 is_at "$window" "$1" || fail "the window could not be moved to y = $1 within 10 s"
   fi
   local from
   from=$(top_of "$window")
   enter_past_intro "$window"
-  sleep 0.3
+  settle "$window"  # the last step's move may follow its resize
   local top
   top=$(top_of "$window")
   echo "grown from y = $from: y = $top, height $(height_of "$window")"

@@ -11,14 +11,7 @@ run_under_xvfb "$@"
 new_work_folder
 install_program "$work"
 
-start_openbox
-sleep 1
-
-# Panel positions (window coordinates): the settings switch, the middle of the
-# work-minutes box and of the check box "开始工作时缩到托盘".
-switch_x=683 switch_y=467
-minutes_x=167 minutes_y=421
-tray_x=494 tray_y=421
+start_desktop
 
 linux_file='[基本设置]\n软件主旨不再提示=真\n工作时间=30\n休息时间=10\n'
 gbk "$linux_file" >"$ini"
@@ -28,13 +21,12 @@ window=$(first_window)
 
 # With the introduction shown the window stays 117 pixels high until the
 # user enters, which nothing here does; read as switched off, it grows alone.
-wait_for_height "$window" 10 507 || fail "the window did not grow at once: the introduction was not switched off"
-sleep 0.5
+wait_for_height "$window" 30 507 || fail "the window did not grow at once: the introduction was not switched off"
 expect_ini "$linux_file" "starting changed the settings file"
 
 # End, then 5: the box showed 30 from the file, so 305 is stored in place.
-click "$window" $switch_x $switch_y
-click "$window" $minutes_x $minutes_y
+click_on "$window" panel
+click_on "$window" work_minutes
 xdotool key --clearmodifiers End
 xdotool type --delay 150 5
 expect_ini '[基本设置]\n软件主旨不再提示=真\n工作时间=305\n休息时间=10\n' \
@@ -45,7 +37,7 @@ expect_ini '[基本设置]\n软件主旨不再提示=真\n工作时间=45\n休�
   "typing 45 over the work minutes did not store 45 in its line"
 
 # A key the file does not have yet: a new line with CR LF right under the header.
-click "$window" $tray_x $tray_y
+click_on "$window" tray_option
 expect_ini '[基本设置]\r\n开始工作时缩到托盘=真\n软件主旨不再提示=真\n工作时间=45\n休息时间=10\n' \
   "checking the tray option did not add its line under the header"
 

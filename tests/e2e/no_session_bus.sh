@@ -32,14 +32,15 @@ marked() {
   true
 }
 
-start_openbox
-sleep 0.5
+start_desktop
 gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
 KORVINTA_E2E_MARK=$$ start_program "$work" >"$work/out.txt" 2>&1
 window=$(first_window)
-# The grow ends by entering ready for work, which asks for the monitors on.
-wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels"
-sleep 1
+# The grow ends by entering ready for work, which asks for the monitors on,
+# one 10 ms timer tick after the full height: due before the program reads
+# settle's pings, it is served by the time they are answered.
+wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
+settle "$window"
 close_program
 echo "ready for work reached; the program ended"
 

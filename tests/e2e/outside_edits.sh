@@ -11,22 +11,21 @@ run_under_xvfb "$@"
 new_work_folder
 install_program "$work"
 
-start_openbox
-sleep 1
+start_desktop
 
 type_minute() {
-  click "$window" 683 467  # the settings switch
-  click "$window" 167 421  # the work-minutes box
+  click_on "$window" panel
+  click_on "$window" work_minutes
   xdotool key --clearmodifiers End
   xdotool type --delay 150 "$1"
-  click "$window" 683 467
+  click_on "$window" panel
 }
 
 # The introduction is switched off, so the window grows at once.
 gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=45' >"$ini"
 start_program "$work"
 window=$(first_window)
-wait_for_height "$window" 10 507 || fail "the window did not grow at once"
+wait_for_height "$window" 30 507 || fail "the window did not grow at once"
 
 # An editor's save: a new file renamed over the one Korvinta holds open.
 gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=45\r\n[编辑器]\r\nextra=yes' >"$work/Korvinta.ini.new"

@@ -13,8 +13,7 @@ new_work_folder
 install_program "$work"
 shot="$PWD/e2e_startup.png"
 
-start_openbox
-sleep 0.5
+start_desktop
 fail_log="$work/out.txt"
 
 # Started from /: the program must find its folder by itself, not by the current one.
@@ -24,16 +23,19 @@ wait_for "a window titled Korvinta" main_window
 window=$(main_window)
 echo "window $window: $(xdotool getwindowname "$window")"
 
-sleep 1.5  # let the introduction type a little
-import -window root "$shot"
-colours=$(convert "$shot" -format %k info:)
+# A photograph of the screen once the window is drawn on it.
+drawn() {
+  import -window root "$shot"
+  colours=$(convert "$shot" -format %k info:)
+  [ "$colours" -gt 20 ]
+}
+poll 10 drawn || fail "the screen still looks blank after 10 s ($colours colours)"
 echo "screenshot $shot: $colours colours"
-[ "$colours" -gt 20 ] || fail "the screen looks blank ($colours colours)"
 
 [ -f "$ini" ] || fail "Korvinta.ini was not created beside the program"
 
 # A close request, as the window manager sends it for Alt+F4.
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers alt+F4
 
 expect_end 10 "the close request"

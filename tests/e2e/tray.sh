@@ -13,9 +13,7 @@ new_work_folder
 install_program "$work"
 fail_log="$work/out.txt"
 
-start_openbox
-start_trayer
-sleep 0.5
+start_desktop tray
 
 start_program / >"$work/out.txt" 2>&1
 
@@ -28,17 +26,19 @@ echo "window $(main_window), icon $(icon_window)"
 click_icon 1
 wait_gone main_window
 echo "left click: hidden"
-sleep 0.6  # a second press this soon would count as a double click
+outlast_double_click
 click_icon 1
 wait_for "window shown again" main_window
 echo "left click: shown"
-sleep 0.6  # not part of a double click with the next press
+outlast_double_click
 click_icon --repeat 2 --delay 80 1
 wait_gone main_window
+settle "$(icon_window)"
+# Nothing to wait for: the window must stay hidden.
 sleep 1
 [ -z "$(main_window)" ] || fail "a double click showed the window again"
 echo "double click: hidden once"
-sleep 0.6
+outlast_double_click
 click_icon 1
 wait_for "window shown again" main_window
 

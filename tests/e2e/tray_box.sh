@@ -15,9 +15,7 @@ new_work_folder
 install_program "$work"
 fail_log="$work/out.txt"
 
-start_openbox
-start_trayer
-sleep 0.5
+start_desktop tray
 
 start_program / >"$work/out.txt" 2>&1
 
@@ -28,11 +26,11 @@ toggle_twice() {
   click_icon 1
   wait_gone main_window
   [ -n "$(box)" ] || fail "hiding the window closed the box ($1)"
-  sleep 0.6  # a second press this soon would count as a double click
+  outlast_double_click
   click_icon 1
   wait_for "window shown again" main_window
   [ -n "$(box)" ] || fail "showing the window closed the box ($1)"
-  sleep 0.6
+  outlast_double_click
   echo "left clicks with the $1 open: hidden and shown"
 }
 box_count() { boxes | wc -l; }
@@ -48,26 +46,25 @@ toggle_twice "exit box"
 # A further right click, then a left click: once the window is hidden, the
 # right click before it has been handled too.
 click_icon 3
-sleep 0.6
+settle "$(icon_window)"
 click_icon 1
 wait_gone main_window
 [ "$(box_count)" -eq 1 ] || fail "a second right click opened another box"
 echo "further right click: no second box"
-sleep 0.6
+outlast_double_click
 click_icon 1
 wait_for "window shown again" main_window
-sleep 0.6
+settle "$window"
 
 # The close button of the window: held by the box, it asks nothing. The
 # toggle after it shows that the click has been handled.
-xdotool mousemove --window "$window" $(( $(width_of "$window") - 17 )) 14 click 1
-sleep 0.6
+click_on "$window" close
 click_icon 1
 wait_gone main_window
 kill -0 "$program" 2>/dev/null || fail "the close button ended the program while the box was open"
 [ "$(box_count)" -eq 1 ] || fail "the box went away"
 echo "close button with the box open: nothing"
-sleep 0.6
+outlast_double_click
 click_icon 1
 wait_for "window shown again" main_window
 
@@ -82,23 +79,20 @@ echo "exit box closed: the program runs on"
 
 # The introduction, then the window grows to show the run button.
 enter_past_intro "$window"
-sleep 0.5
+settle "$window"
 
 # Start work, then ask to end it early.
-xdotool mousemove --window "$window" 364 228 click 1
-sleep 1.5
-xdotool mousemove --window "$window" 364 228 click 1
+click_on "$window" run
+outlast_double_click
+send_click "$window" run
 wait_for "early-end box" box
 toggle_twice "early-end box"
 
 # A right click asks whether to end the program over the early-end box;
 # "是的" ends it.
 click_icon 3
-for _ in $(seq 100); do
-  [ "$(box_count)" -eq 2 ] && break
-  sleep 0.1
-done
-[ "$(box_count)" -eq 2 ] || fail "no exit box over the early-end box"
+two_boxes() { [ "$(box_count)" -eq 2 ]; }
+poll 10 two_boxes || fail "no exit box over the early-end box within 10 s"
 exit_box=""
 for w in $(boxes); do
   [ "$(xprop -id "$w" WM_TRANSIENT_FOR | awk '{print $NF}')" != "$(printf "0x%x" "$window")" ] && exit_box=$w

@@ -12,37 +12,31 @@ new_work_folder
 install_program "$work"
 fail_log="$work/out.txt"
 
-start_openbox
-start_trayer
-sleep 0.5
-
-# Panel positions (window coordinates): the settings switch and the two
-# ringtone buttons.
-switch_x=683 switch_y=467
-work_ringtone_y=421 rest_ringtone_y=453 ringtone_x=340
+start_desktop tray
 
 exit_box() { shown_titled "信息 :" | head -n 1; }
 # The open-file dialog with the ringtone's title ($title).
 file_dialog() { shown_titled "$title" | head -n 1; }
 
 for ringtone in 工作 休息; do
-  if [ $ringtone = 工作 ]; then y=$work_ringtone_y; else y=$rest_ringtone_y; fi
+  if [ $ringtone = 工作 ]; then button=work_ringtone; else button=rest_ringtone; fi
   title="选择一首${ringtone}结束时提示的铃音（右击 铃音 按钮可恢复默认铃音）："
   gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
   start_program "$work" >"$work/out.txt" 2>&1
   wait_for "main window" main_window
   window=$(main_window)
-  wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels"
+  wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
   wait_for "tray icon" icon_window
-  sleep 0.5
-  click "$window" $switch_x $switch_y
-  click "$window" $ringtone_x "$y"
+  settle "$window"
+  click_on "$window" panel
+  send_click "$window" $button
   wait_for "the file dialog of ${ringtone}结束铃音" file_dialog
   echo "${ringtone}结束铃音: file dialog $(file_dialog) open"
 
   click_icon 3
   wait_for "exit box" exit_box
-  xdotool windowactivate --sync "$(exit_box)" key --clearmodifiers Return
+  activate "$(exit_box)"
+  xdotool key --clearmodifiers Return
   expect_end 10 "\"是的\" with the file dialog open"
   expect_ini '[基本设置]\r\n软件主旨不再提示=真' "the settings file changed"
   echo "${ringtone}结束铃音: \"是的\" closed the dialog, exit code 0, nothing written"

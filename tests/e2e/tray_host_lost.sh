@@ -15,17 +15,15 @@ new_work_folder
 install_program "$work"
 fail_log="$work/out.txt"
 
-start_openbox
-start_trayer
-sleep 0.5
+start_desktop tray
 
 gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=99999' >"$ini"
 start_program "$work" >"$work/out.txt" 2>&1
 wait_for "main window" main_window
 window=$(main_window)
-wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels"
+wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
 wait_for "tray icon" icon_window
-sleep 0.5
+settle "$window"
 
 # What the window manager knows of the window: its WM_STATE ("Normal",
 # "Iconic", empty when withdrawn) and whether it lists it as a client.
@@ -54,15 +52,15 @@ lose_tray_host() {
 }
 
 # A long work phase, hidden to the tray by the action button.
-click "$window" 364 228
-click "$window" 566 467
+click_on "$window" run
+click_on "$window" to_tray
 wait_gone main_window
 wait_for "the window withdrawn to the tray" withdrawn
 echo "working, \"马上缩到托盘 >>\": hidden to the tray"
 lose_tray_host "action button"
 
 # Hidden by a left click on the icon of the new tray host.
-sleep 0.6
+settle "$(icon_window)"
 click_icon 1
 wait_gone main_window
 wait_for "the window withdrawn to the tray" withdrawn
@@ -70,10 +68,10 @@ echo "left click on the icon: hidden"
 lose_tray_host "left click"
 
 # The icon of the third tray host still hides and shows the window.
-sleep 0.6
+settle "$(icon_window)"
 click_icon 1
 wait_gone main_window
-sleep 0.6
+outlast_double_click
 click_icon 1
 wait_for "window shown again" main_window
 echo "left clicks on the icon: hidden and shown"

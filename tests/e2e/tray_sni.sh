@@ -29,7 +29,7 @@ export NO_AT_BRIDGE=1
 
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
+poll 5 test -s "$work/bus" || true
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "the private session bus did not start"
 export DBUS_SESSION_BUS_ADDRESS
@@ -49,21 +49,24 @@ host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q 'b
 # The bus name of the one registered item ("name" or "name/path" forms).
 item() { watcher_property RegisteredStatusNotifierItems | awk -F'"' '/string/{print $2}' | sed 's,/.*,,' | head -n1; }
 
-start_openbox
+start_desktop
 status-notifier-watcher >"$work/watcher.txt" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do watcher_property IsStatusNotifierHostRegistered >/dev/null && break; sleep 0.1; done
+watcher_answers() { watcher_property IsStatusNotifierHostRegistered >/dev/null; }
+wait_until 10 "the StatusNotifierItem watcher on the bus" watcher_answers
 gtk-sni-tray-standalone --top --end --size 30 >"$work/host.txt" 2>&1 &
 host=$!
 pids+=("$host")
-for _ in $(seq 100); do [ -n "$(host_registered)" ] && break; sleep 0.1; done
-[ -n "$(host_registered)" ] || fail "no StatusNotifierItem host registered"
+wait_for_output 10 "StatusNotifierItem host registered" host_registered
 
 start_program / >"$work/out.txt" 2>&1
 box() { shown_titled "信息 :" | head -n1; }
 # Gives the exit box the keyboard and presses the key $1 there: a box opened
 # from a D-Bus call comes up without the focus.
-answer_box() { xdotool windowactivate --sync "$(box)" key --clearmodifiers "$1"; }
+answer_box() {
+  activate "$(box)"
+  xdotool key --clearmodifiers "$1"
+}
 wait_for "main window" main_window
 wait_for "icon registered with the watcher" item
 name=$(item)
@@ -84,11 +87,11 @@ click_host_icon() { xdotool mousemove "$icon_x" "$icon_y" click "$1"; }
 
 click_host_icon 1
 wait_gone main_window
-sleep 0.6  # a second press this soon would count as a double click
+outlast_double_click
 click_host_icon 1
 wait_for "window shown again" main_window
 echo "left click: hidden and shown"
-sleep 0.6
+outlast_double_click
 
 # A right click: the host shows the icon's menu; its item asks whether to end.
 popup() {

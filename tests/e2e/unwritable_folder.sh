@@ -23,8 +23,7 @@ chown nobody "$home"
 cp "$XAUTHORITY" "$work/xauthority"
 chown nobody "$work/xauthority"
 
-start_openbox
-sleep 1
+start_desktop
 
 # Starts the program copied into $folder as nobody; its pid in $program.
 start_as_nobody() {
@@ -43,9 +42,9 @@ type_minutes_into() {
   chmod 0644 "$ini"
   start_as_nobody
   window=$(first_window)
-  wait_for_height "$window" 10 507 || fail "the window did not grow at once (settings not read?)"
-  click "$window" 683 467  # the settings switch
-  click "$window" 167 421  # the work-minutes box
+  wait_for_height "$window" 30 507 || fail "the window did not grow at once (settings not read?)"
+  click_on "$window" panel
+  click_on "$window" work_minutes
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 150 234
   expect_ini '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=234' "typing 234 did not reach the file ($2)"

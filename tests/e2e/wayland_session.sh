@@ -26,18 +26,16 @@ start_weston() {
     --log="$work/weston.log" "$@" >/dev/null 2>&1 &
   pids+=($!)
   export WAYLAND_DISPLAY=korvinta-e2e
-  local i x=""
-  for ((i = 0; i < 100; i++)); do
-    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || { sleep 0.1; continue; }
-    [ "${1:-}" = --xwayland ] || break
-    x=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
-    [ -n "$x" ] && { export DISPLAY=$x; break; }
-    sleep 0.1
-  done
-  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "weston did not start within 10 s"
-  [ "${1:-}" != --xwayland ] || [ -n "$x" ] || fail "weston did not offer XWayland within 10 s"
+  wait_until 10 "weston socket" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+  if [ "${1:-}" = --xwayland ]; then
+    wait_for_output 10 "XWayland display from weston" xwayland_display
+    DISPLAY=$(xwayland_display)
+    export DISPLAY
+  fi
   echo "weston: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY"
 }
+# The X display weston's XWayland listens on, from its log; empty before.
+xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log"; }
 
 # Qt's platform plugins mapped into the program.
 platforms() { awk '{print $6}' "/proc/$program/maps" 2>/dev/null | grep -oE 'libq(xcb|wayland[a-z-]*)\.so' | sort -u | tr '\n' ' '; true; }
@@ -69,8 +67,8 @@ if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
 
   # The user's own choice is kept.
   QT_QPA_PLATFORM=wayland start_program "$work" >"$work/out.txt" 2>&1
-  for _ in $(seq 100); do [[ "$(platforms)" == *libqwayland* ]] && break; sleep 0.1; done
-  [[ "$(platforms)" == *libqwayland* ]] || fail "QT_QPA_PLATFORM=wayland was not used: $(platforms)"
+  on_wayland() { [[ "$(platforms)" == *libqwayland* ]]; }
+  poll 10 on_wayland || fail "QT_QPA_PLATFORM=wayland was not used within 10 s: $(platforms)"
   echo "QT_QPA_PLATFORM=wayland: $(platforms)"
   stop_program
 
@@ -86,15 +84,16 @@ install_program "$work"
 fail_log="$work/out.txt"
 unset QT_QPA_PLATFORM
 start_weston
-start_openbox
-sleep 0.5
+start_desktop
 
-gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=0.05\r\n休息时间=0.05' >"$ini"
+# Phases of six seconds: long enough for the clicks and checks inside them
+# on a loaded machine.
+gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=0.1\r\n休息时间=0.1' >"$ini"
 start_program "$work" >"$work/out.txt" 2>&1
 wait_for "main window" main_window
 window=$(main_window)
 [[ "$(platforms)" == *libqxcb* && "$(platforms)" != *libqwayland* ]] || fail "not on X: $(platforms)"
-wait_for_height "$window" 10 507 || fail "the window did not grow to 507 pixels"
+wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
 
 # Shown, not minimised, and the active window.
 in_front() {
@@ -102,21 +101,25 @@ in_front() {
   true
 }
 
-# Work for three seconds; "马上缩到托盘 >>" with no tray host minimises the window.
-click "$window" 364 228
-click "$window" 566 467
+# Work for six seconds; "马上缩到托盘 >>" with no tray host minimises the window.
+click_on "$window" run
+click_on "$window" to_tray
 wait_gone in_front
 xwininfo -id "$window" | grep -q IsUnMapped || fail "the window was not minimised"
 echo "work: minimised with no tray host"
 wait_for "window back at the end of work" in_front
 echo "end of work: window $window shown and active"
 
-# Rest for three seconds under another window.
-click "$window" 364 228
+# Rest for six seconds under another window, shown before the rest starts
+# and brought to the front once it runs.
 xmessage -geometry 900x600+0+0 "over Korvinta" &
 pids+=($!)
-cover=$(xdotool search --sync --onlyvisible --name '^xmessage$' | head -n1)
-xdotool windowactivate --sync "$cover"
+xmessage_window() { xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n1; }
+wait_for "the covering window" xmessage_window
+cover=$(xmessage_window)
+activate "$window"
+click_on "$window" run
+activate "$cover"
 [ -z "$(in_front)" ] || fail "the other window is not in front"
 echo "rest: window $cover in front"
 wait_for "window back at the end of rest" in_front
