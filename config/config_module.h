@@ -59,6 +59,7 @@ class ConfigModule {
                                  bool immediate = false);
   virtual std::string GetAllText();
   virtual void SetAllText(const std::string& text, bool append = false);
+  // Does nothing: no operation ever read the flag it set. It keeps its slot.
   virtual void SetReservedFlag();
   // Saves (or restores) every control of the window whose name begins with a
   // supported kind's prefix, in the current section or the one given.
@@ -125,7 +126,6 @@ class ConfigModule {
   std::string openedPath;
   int busy = 0;
   std::deque<PendingRequest> queue;
-  int reservedFlag = 0;
   std::string filePath;
   std::string section;
   StorageKind storage = FileStorage;

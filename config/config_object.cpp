@@ -92,7 +92,7 @@ void ConfigModule::SetAllText(const std::string& whole, bool append) {
   });
 }
 
-void ConfigModule::SetReservedFlag() { reservedFlag = 1; }
+void ConfigModule::SetReservedFlag() {}
 
 std::string ConfigModule::GetFilePath() { return filePath; }
 
@@ -104,7 +104,6 @@ std::unique_ptr<ConfigModule> ConfigModule::Clone() {
   copy->openedPath = openedPath;
   copy->busy = busy;
   copy->queue = queue;
-  copy->reservedFlag = reservedFlag;
   copy->filePath = filePath;
   copy->section = section;
   copy->storage = storage;

@@ -2,8 +2,6 @@
 
 std::uint32_t taskbarCreatedMessage = 0;
 ConfigModule* configStore = nullptr;
-Bytes persistFileIid;
-Bytes enumVariantIid;
 SharedFlag shareBarHovered{0};
 CycleState currentCycleState = CycleState::ReadyForWork;
 TrayIconData* trayData = nullptr;

@@ -48,10 +48,6 @@ using TrayNotifyRoutine = void (*)(std::int32_t mouseMessage);
 extern std::uint32_t taskbarCreatedMessage;
 // The one settings store, from CreateGlobals to ProgramShutdown.
 extern ConfigModule* configStore;
-// Copies of the COM identifiers IID_IPersistFile and IID_IEnumVARIANT
-// (16 bytes each once set; nothing reads them).
-extern Bytes persistFileIid;
-extern Bytes enumVariantIid;
 // The mouse is over a button of the share strip.
 extern SharedFlag shareBarHovered;
 // The cycle's state; written by the cycle on the UI thread only.

@@ -13,15 +13,6 @@
 
 namespace {
 
-// The published COM identifiers, in the in-memory GUID byte order (Data1..3
-// little-endian, then Data4 as it is).
-// IID_IPersistFile {0000010B-0000-0000-C000-000000000046}
-constexpr std::uint8_t kPersistFileIid[16] = {0x0B, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                              0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-// IID_IEnumVARIANT {00020404-0000-0000-C000-000000000046}
-constexpr std::uint8_t kEnumVariantIid[16] = {0x04, 0x04, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                              0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
 constexpr std::size_t kTipBytes = 128;
 constexpr std::size_t kInfoBytes = 256;
 constexpr std::size_t kInfoTitleBytes = 64;
@@ -60,25 +51,16 @@ void CreateGlobals() {
   trayData->szInfoTitle.assign(kInfoTitleBytes, 0);
 }
 
-int FirstModuleInit() { return 0; }
+int FirstModuleInit() { return 0; }  // its module sets nothing up; kept for the start-up order
 
 int RegisterTaskbarCreated() {
   taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
-  TrayInitHook();
   return 0;
 }
 
-int InitInterfaceIds() {
-  persistFileIid.assign(std::begin(kPersistFileIid), std::end(kPersistFileIid));
-  enumVariantIid.assign(std::begin(kEnumVariantIid), std::end(kEnumVariantIid));
-  InterfaceIdsInitHook();
-  return 0;
-}
-
-int FourthModuleInit() { return 0; }
-int FifthModuleInit() { return 0; }
-void TrayInitHook() {}
-void InterfaceIdsInitHook() {}
+int InitInterfaceIds() { return 0; }  // the two COM identifiers it copied were read by nothing
+int FourthModuleInit() { return 0; }  // sets nothing up; kept for the start-up order
+int FifthModuleInit() { return 0; }   // sets nothing up; kept for the start-up order
 
 std::string SettingsFilePath() { return ExecutableDirectory() + "/Korvinta.ini"; }
 
@@ -99,8 +81,6 @@ void ProgramShutdown() {
     delete configStore;
     configStore = nullptr;
   }
-  Free(persistFileIid);
-  Free(enumVariantIid);
   if (trayData) {
     Free(trayData->szTip);
     Free(trayData->szInfo);

@@ -23,12 +23,9 @@ void CreateGlobals();
 // The module initialisers, run in this order; their results are not examined.
 int FirstModuleInit();
 int RegisterTaskbarCreated();  // taskbarCreatedMessage := "TaskbarCreated"'s number
-int InitInterfaceIds();        // the two COM identifier copies
+int InitInterfaceIds();
 int FourthModuleInit();
 int FifthModuleInit();
-// Hooks the initialisers run; they do nothing.
-void TrayInitHook();
-void InterfaceIdsInitHook();
 
 // "Korvinta.ini" in the executable's directory.
 std::string SettingsFilePath();

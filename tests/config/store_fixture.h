@@ -27,7 +27,6 @@ class TestStore : public ConfigModule {
   using ConfigModule::fileHandle;
   using ConfigModule::queue;
   using ConfigModule::registryKeyPrefix;
-  using ConfigModule::reservedFlag;
   std::string Content() const {
     const Bytes& b = buffer.Data();
     return std::string(b.begin(), b.end());

@@ -34,21 +34,11 @@ TEST_F(StartupTest, CreateGlobalsMakesTheStoreAndAZeroedTrayRecord) {
   EXPECT_EQ(trayData, nullptr);
 }
 
-TEST_F(StartupTest, ModuleInitialisers) {
-  EXPECT_EQ(FirstModuleInit(), 0);
+TEST_F(StartupTest, RegisterTaskbarCreatedKeepsTheMessageNumber) {
   EXPECT_EQ(RegisterTaskbarCreated(), 0);
   EXPECT_EQ(taskbarCreatedMessage, RegisterWindowMessageA("TaskbarCreated"));
   EXPECT_GE(taskbarCreatedMessage, 0xC000u);
   EXPECT_LE(taskbarCreatedMessage, 0xFFFFu);
-  EXPECT_EQ(InitInterfaceIds(), 0);
-  EXPECT_EQ(persistFileIid, (Bytes{0x0B, 0x01, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
-  EXPECT_EQ(enumVariantIid, (Bytes{0x04, 0x04, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
-  EXPECT_EQ(FourthModuleInit(), 0);
-  EXPECT_EQ(FifthModuleInit(), 0);
-  CreateGlobals();
-  ProgramShutdown();
-  EXPECT_TRUE(persistFileIid.empty());
-  EXPECT_TRUE(enumVariantIid.empty());
 }
 
 TEST_F(StartupTest, TheSettingsFileLiesBesideTheProgram) {
