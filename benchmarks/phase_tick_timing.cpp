@@ -29,6 +29,7 @@
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
 #include "platform/runtime/message_loop.h"
+#include "platform/runtime/program.h"
 #include "platform/runtime/text_codes.h"
 #include "platform/runtime/window_model.h"
 #include "platform/runtime/window_runtime.h"

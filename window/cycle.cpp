@@ -9,6 +9,7 @@
 #include "platform/runtime/tick_clock.h"
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_runtime.h"
+#include "platform/runtime/program.h"
 #include "resources/builtin_data.h"
 #include "window/duration_text.h"
 #include "window/globals.h"

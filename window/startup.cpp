@@ -6,6 +6,7 @@
 #include "platform/exui/exui.h"
 #include "platform/runtime/embedded_resources.h"
 #include "platform/runtime/window_runtime.h"
+#include "platform/runtime/program.h"
 #include "resources/builtin_data.h"
 #include "window/globals.h"
 #include "window/handlers.h"

@@ -5,6 +5,7 @@
 #include "platform/exui/exui.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_runtime.h"
+#include "platform/runtime/pause.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 

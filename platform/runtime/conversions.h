@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/rapid_binary.h"
+#include "platform/runtime/bytes.h"
 
 // A date-time: days since 1899-12-30 00:00, the fraction being the time of
 // day (negative days count their fraction forward from midnight as well).

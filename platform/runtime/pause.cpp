@@ -1,5 +1,5 @@
 // Pauses of the calling thread, with a stand-in for tests.
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/pause.h"
 
 #include <chrono>
 #include <mutex>

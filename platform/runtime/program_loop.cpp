@@ -1,5 +1,5 @@
 // The UI thread's message loop, which runs while a program window exists.
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/program.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -10,14 +10,6 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_loops.h"
 #include "platform/runtime/window_model.h"
-
-namespace window_loops {
-
-bool quitPending = false;
-QEventLoop* messageLoop = nullptr;
-std::map<WindowId, QEventLoop*> modalLoops;
-
-}  // namespace window_loops
 
 using window_loops::messageLoop;
 using window_loops::quitPending;

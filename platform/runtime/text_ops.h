@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/rapid_binary.h"
+#include "platform/runtime/bytes.h"
 
 int TextByteCount(const std::string& text);
 

@@ -18,6 +18,7 @@
 
 #include "platform/runtime/bytes.h"
 #include "platform/runtime/property_value.h"
+#include "platform/runtime/ui_application.h"
 #include "platform/runtime/window_proc.h"
 
 using WindowId = std::int32_t;   // the window's id in its description
@@ -60,7 +61,7 @@ struct WindowEvent {
   static constexpr std::int32_t TrayIconNotify = 9;  // for a runtime tray icon; never raised here
 };
 
-// ---- The program's entry and end ----
+// ---- Event handlers ----
 
 using EventHandler = void (*)();
 struct EventHandlerEntry {
@@ -69,34 +70,6 @@ struct EventHandlerEntry {
 };
 // The program's handlers by name; replaces the table given before.
 void SetEventHandlerTable(std::vector<EventHandlerEntry> table);
-
-// Makes the Qt application object (once; on the main thread) with the design
-// fonts mapped to installed CJK fonts. RunProgram calls it; tests call it first.
-void EnsureUiApplication();
-
-// The runtime's application: makes the application object, calls startup,
-// then destroys any window left, runs the exit routine once and returns
-// startup's result as the process's exit code.
-int RunProgram(int argc, char** argv, int (*startup)());
-
-// The runtime's own start-up: the current directory becomes the executable's
-// directory and the window descriptions of the resource source are loaded.
-// A description that does not load is a fatal runtime error.
-void InitialiseRuntime();
-
-using ExitRoutine = void (*)();
-// The one exit routine (a later call replaces it); RunProgram runs it once at
-// a normal end, after the windows are gone and their widgets freed. It never
-// runs after a fatal error.
-void RegisterExitRoutine(ExitRoutine routine);
-
-// The fatal-error path: a box titled "错误" with the text, then the process
-// ends with exit code -1 (status 255); the exit routine does not run.
-[[noreturn]] void FatalRuntimeError(const std::string& text);
-
-// The program file's directory, without a trailing "/", as a program path
-// (see NativeFileName).
-std::string ExecutableDirectory();
 
 // ---- Windows ----
 
@@ -131,18 +104,6 @@ struct ScreenRect {
 // (the one under its centre, else the nearest Qt knows it by), like a
 // monitor's work area on Windows. Empty when there is no screen. UI thread.
 ScreenRect WorkAreaOf(WindowId window);
-
-// Runs the UI thread's loop while at least one program window exists; returns
-// when the last one is destroyed (also when that happened before the call, or
-// when no window was ever loaded).
-void RunMessageLoop();
-
-// Sleeps on the calling thread; runs no messages.
-void PauseMs(std::int32_t milliseconds);
-// Tests put a stand-in in place of the sleep (it runs on the pausing thread);
-// an empty function restores sleeping. Safe to call from any thread.
-using PauseHook = std::function<void(std::int32_t milliseconds)>;
-void SetPauseHook(PauseHook hook);
 
 // ---- Properties ----
 

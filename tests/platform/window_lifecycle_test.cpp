@@ -13,6 +13,7 @@
 
 #include "platform/runtime/message_box.h"
 #include "platform/runtime/native_icon_qt.h"
+#include "platform/runtime/program.h"
 #include <QScreen>
 #include "tests/platform/window_test_support.h"
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "platform/runtime/idle_release.h"
+#include "platform/runtime/program.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

@@ -10,6 +10,7 @@
 #include "platform/runtime/whole_files.h"
 #include "platform/runtime/window_description.h"
 #include "platform/shell/monitor_power.h"
+#include "platform/runtime/pause.h"
 #include "tests/wait_until.h"
 #include "window/startup.h"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/runtime/whole_files.h"
+#include "platform/runtime/program.h"
 #include "tests/window/cycle_fixture.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/sound.h"
 #include "platform/shell/open_file_dialog.h"
+#include "platform/runtime/pause.h"
 #include "resources/builtin_data.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/wait_until.h"

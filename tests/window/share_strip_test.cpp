@@ -19,6 +19,7 @@
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_description.h"
 #include "platform/runtime/window_runtime.h"
+#include "platform/runtime/pause.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/globals.h"

@@ -18,6 +18,7 @@
 #include "config/config_module.h"
 #include "platform/runtime/message_loop.h"
 #include "platform/runtime/window_runtime.h"
+#include "platform/runtime/program.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/globals.h"
