@@ -1,7 +1,7 @@
 // Byte values: files of their own in an "inibin" folder beside the
 // configuration file, one per section and name, in every storage kind.
 #include "config/config_module.h"
-#include "platform/runtime/whole_files.h"
+#include "platform/runtime/files/whole_files.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/rapid_binary.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/files/rapid_binary.h"
+#include "platform/runtime/windows/window_runtime.h"
 
 enum class ConfigResult : std::int32_t { Done = 0, SectionNotFound = 1, KeyNotFound = 2, Queued = 3, Failed = -1 };
 

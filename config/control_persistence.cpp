@@ -2,9 +2,9 @@
 // their names in the current section: the walk over a window's controls and
 // the pairs for single values. The list pairs are in list_persistence.cpp.
 #include "config/config_module.h"
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/text_ops.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/text_ops.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Deleting a section or a key line, renaming a section or a key.
 #include "config/config_module.h"
 #include "config/line_ends.h"
-#include "platform/runtime/text_ops.h"
+#include "platform/runtime/text/text_ops.h"
 
 int ConfigModule::SectionEnd(int h) {
   int length = buffer.GetLength();

@@ -3,7 +3,7 @@
 // Linux editor saves it; a lone CR is an ordinary byte. Lines the store adds
 // are written with CR LF. Every line end finishes with its LF, so the next
 // line starts right after that LF whichever ending it is.
-#include "platform/runtime/rapid_binary.h"
+#include "platform/runtime/files/rapid_binary.h"
 
 // True when position p starts a line: it is the first byte, or an LF is
 // right before it.

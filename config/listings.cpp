@@ -3,10 +3,10 @@
 // and walk up from each find to the header above it.
 #include "config/config_module.h"
 #include "config/line_ends.h"
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/data_files.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/text_ops.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/files/data_files.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/text_ops.h"
 
 namespace {
 

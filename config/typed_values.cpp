@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "config/config_module.h"
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/registry.h"
-#include "platform/runtime/text_ops.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/files/registry.h"
+#include "platform/runtime/text/text_ops.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A window's state and bounds kept in a section of their own, as numbers.
 #include "config/config_module.h"
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/list_controls.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/windows/list_controls.h"
 
 namespace {
 

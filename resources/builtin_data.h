@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/bytes.h"
+#include "platform/runtime/text/bytes.h"
 
 // The bytes of the file resources/data/<name>, for example
 // BuiltInData("ReadyForWorkPicture.png"). An unknown name gives empty bytes.

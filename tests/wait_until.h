@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/runtime/message_loop.h"
+#include "platform/runtime/loop/message_loop.h"
 
 // What the waiting thread does between looks. Dispatch runs the UI thread's
 // waiting messages (timers, queued calls); Sleep does not, for tests whose

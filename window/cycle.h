@@ -5,7 +5,7 @@
 // timers, paths and monitor power that the cycle and its neighbours use.
 #include <string>
 
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/windows/window_proc.h"
 
 // Handlers of 超级按钮EX运行 (Click, RightButtonDown).
 void OnRunButtonClick();

@@ -2,8 +2,8 @@
 // the cycle, the window grow and the action button.
 #include <sys/stat.h>
 
-#include "platform/runtime/whole_files.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "platform/shell/monitor_power.h"
 #include "window/cycle.h"
 

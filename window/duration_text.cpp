@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime/conversions.h"
+#include "platform/runtime/text/conversions.h"
 
 namespace {
 

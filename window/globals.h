@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/runtime/bytes.h"
-#include "platform/runtime/native_icon.h"
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/text/bytes.h"
+#include "platform/runtime/windows/native_icon.h"
+#include "platform/runtime/windows/window_proc.h"
 
 class ConfigModule;
 

@@ -1,6 +1,6 @@
 // The table by which the runtime binds the handler names of the window
 // description to the program's functions; a name without a line raises no event.
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "window/cycle.h"
 #include "window/handlers.h"
 #include "window/main_window.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/sound.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/system/sound.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "window/cycle.h"
 #include "window/globals.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/runtime/window_proc.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/window_proc.h"
+#include "platform/runtime/windows/window_runtime.h"
 
 // The introduction (GBK, 156 bytes, 91 characters as the typewriter counts).
 extern const std::string kIntroductionText;

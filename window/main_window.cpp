@@ -4,8 +4,8 @@
 
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "window/cycle.h"
 #include "window/globals.h"

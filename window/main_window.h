@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/runtime/bytes.h"
+#include "platform/runtime/text/bytes.h"
 
 // The 1-based item of the colour list 组合框EX色系, stored as "界面色系".
 enum class ColourScheme : std::int32_t {

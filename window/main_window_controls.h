@@ -1,7 +1,7 @@
 #pragma once
 // The main window and its 25 controls, addressed as its description
 // (resources/data/MainWindow.window) names and numbers them.
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/window_runtime.h"
 
 inline constexpr WindowId MainWindow = 1;
 // The window itself, for its own properties (Top, Height, Visible, ...).

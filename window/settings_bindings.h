@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/windows/window_proc.h"
 
 // Shows the open-file dialog modal to owner and returns the chosen path (GBK),
 // or "" when it was cancelled or failed. initialDirectory left out opens the

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 #include "window/share_links.h"

@@ -3,7 +3,7 @@
 // information page and four share pages. Away from the pointer the strip
 // collapses to the home button's picture; entering the home button grows it
 // back, button by button. The animations run on worker threads.
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/windows/window_proc.h"
 
 // Handlers (UI thread), bound by the main window's description.
 void OnHomePageButtonClick();

@@ -4,9 +4,9 @@
 
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
-#include "platform/runtime/embedded_resources.h"
-#include "platform/runtime/window_runtime.h"
-#include "platform/runtime/program.h"
+#include "platform/runtime/files/embedded_resources.h"
+#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/program/program.h"
 #include "resources/builtin_data.h"
 #include "window/globals.h"
 #include "window/handlers.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/windows/window_proc.h"
 
 // What the runtime must know before it calls ProgramStartup: the skinned
 // control kinds, the built-in data (window descriptions, pictures) and the

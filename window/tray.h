@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/bytes.h"
-#include "platform/runtime/native_icon.h"
-#include "platform/runtime/window_proc.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/text/bytes.h"
+#include "platform/runtime/windows/native_icon.h"
+#include "platform/runtime/windows/window_proc.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "window/globals.h"
 
 // The message the shell sends the main window for the icon's mouse input;

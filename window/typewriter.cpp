@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/window_runtime.h"
-#include "platform/runtime/pause.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/loop/pause.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/runtime/bytes.h"
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/text_ops.h"
+#include "platform/runtime/text/bytes.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/text_ops.h"
 #include "platform/shell/code_pages.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // its UTF-8 (or GBK) bytes, and the small helpers it is built from.
 #include <string>
 
-#include "platform/runtime/bytes.h"
+#include "platform/runtime/text/bytes.h"
 
 // Keeps ASCII letters, digits, ".", "_" and "-" (and "&", "=" on request) and
 // writes every other byte as "%" and two upper-case hex digits. encodeEverything

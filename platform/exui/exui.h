@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/bytes.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/text/bytes.h"
+#include "platform/runtime/windows/window_runtime.h"
 
 // Registers the kinds below with the runtime; call once before InitialiseRuntime
 // (or before LoadWindowDescriptions in tests).

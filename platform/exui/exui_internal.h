@@ -7,5 +7,5 @@ void RegisterExuiPanels();
 
 // For tests: the characters an edit box marks on screen.
 #include <QString>
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/window_runtime.h"
 QString EditboxExMarkedText(ControlRef edit);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/runtime/conversions.h"
-#include "platform/runtime/gbk_qt.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/text/gbk_qt.h"
 
 namespace exui_skin {
 

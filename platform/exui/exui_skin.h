@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "platform/runtime/window_model.h"
+#include "platform/runtime/windows/window_model.h"
 
 namespace exui_skin {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/runtime/text_codes.h"
+#include "platform/runtime/text/text_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/runtime/session_bus.h"
+#include "platform/runtime/system/session_bus.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>

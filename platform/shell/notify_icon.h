@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/runtime/native_icon.h"
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/windows/native_icon.h"
+#include "platform/runtime/windows/window_proc.h"
 
 constexpr DWORD NIM_ADD = 0x0;
 constexpr DWORD NIM_MODIFY = 0x1;

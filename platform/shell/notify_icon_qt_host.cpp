@@ -16,9 +16,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/runtime/gbk_qt.h"
-#include "platform/runtime/idle_release.h"
-#include "platform/runtime/native_icon_qt.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/windows/native_icon_qt.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/runtime/control_kind.h"
-#include "platform/runtime/gbk_qt.h"
-#include "platform/runtime/whole_files.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/windows/window_runtime.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/runtime/window_proc.h"
+#include "platform/runtime/windows/window_proc.h"
 
 class QWidget;
 

@@ -5,12 +5,12 @@
 #include <QScreen>
 #include <array>
 
-#include "platform/runtime/control_kind.h"
-#include "platform/runtime/list_controls.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/registry.h"
-#include "platform/runtime/text_ops.h"
-#include "platform/runtime/window_description.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/windows/list_controls.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/files/registry.h"
+#include "platform/runtime/text/text_ops.h"
+#include "platform/runtime/windows/window_description.h"
 #include "tests/config/store_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "store_fixture.h"
-#include "platform/runtime/message_loop.h"
+#include "platform/runtime/loop/message_loop.h"
 
 namespace {
 

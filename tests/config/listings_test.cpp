@@ -1,4 +1,4 @@
-#include "platform/runtime/message_loop.h"
+#include "platform/runtime/loop/message_loop.h"
 #include "store_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "config/config_module.h"
-#include "platform/runtime/data_files.h"
-#include "platform/runtime/message_box.h"
-#include "platform/runtime/whole_files.h"
+#include "platform/runtime/files/data_files.h"
+#include "platform/runtime/system/message_box.h"
+#include "platform/runtime/files/whole_files.h"
 
 // A literal with its zero bytes, all of them.
 template <std::size_t N>

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "platform/runtime/message_loop.h"
+#include "platform/runtime/loop/message_loop.h"
 #include "store_fixture.h"
 
 namespace {

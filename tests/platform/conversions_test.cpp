@@ -1,11 +1,11 @@
-#include "platform/runtime/conversions.h"
+#include "platform/runtime/text/conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/runtime/property_value.h"
+#include "platform/runtime/text/property_value.h"
 #include "tests/decimal_comma_locale.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/runtime/display_platform.h"
+#include "platform/runtime/system/display_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/gbk_chars.h"
-#include "platform/runtime/gbk_qt.h"
-#include "platform/runtime/message_box.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/system/message_box.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

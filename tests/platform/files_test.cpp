@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/data_files.h"
-#include "platform/runtime/text_codes.h"
-#include "platform/runtime/whole_files.h"
+#include "platform/runtime/files/data_files.h"
+#include "platform/runtime/text/text_codes.h"
+#include "platform/runtime/files/whole_files.h"
 #include "tests/as_user.h"
 
 namespace {

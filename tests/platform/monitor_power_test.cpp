@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "tests/scoped_env.h"
 #include "tests/wait_until.h"
 

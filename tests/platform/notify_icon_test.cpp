@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/native_icon_qt.h"
-#include "platform/runtime/window_description.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/native_icon_qt.h"
+#include "platform/runtime/windows/window_description.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/wait_until.h"

@@ -1,11 +1,11 @@
 // The open-file call: what the dialog is asked to show, and what comes back.
 #include "platform/shell/open_file_dialog.h"
 
-#include "platform/runtime/control_kind.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/whole_files.h"
-#include "platform/runtime/window_description.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/windows/window_description.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "tests/wait_until.h"
 
 #include <unistd.h>

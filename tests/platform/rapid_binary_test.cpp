@@ -1,4 +1,4 @@
-#include "platform/runtime/rapid_binary.h"
+#include "platform/runtime/files/rapid_binary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/registry.h"
+#include "platform/runtime/files/registry.h"
 
 #include <gtest/gtest.h>
 

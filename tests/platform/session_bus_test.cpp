@@ -1,4 +1,4 @@
-#include "platform/runtime/session_bus.h"
+#include "platform/runtime/system/session_bus.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "platform/runtime/sound.h"
+#include "platform/runtime/system/sound.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 
 #include <atomic>
 
-#include "platform/runtime/tick_clock.h"
+#include "platform/runtime/loop/tick_clock.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 

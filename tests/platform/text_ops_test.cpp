@@ -1,4 +1,4 @@
-#include "platform/runtime/text_ops.h"
+#include "platform/runtime/text/text_ops.h"
 
 #include <gtest/gtest.h>
 

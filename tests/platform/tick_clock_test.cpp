@@ -1,4 +1,4 @@
-#include "platform/runtime/tick_clock.h"
+#include "platform/runtime/loop/tick_clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

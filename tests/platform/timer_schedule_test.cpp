@@ -1,5 +1,5 @@
 // When a window timer's procedure runs: never early, in the rhythm of its arming.
-#include "platform/runtime/timer_schedule.h"
+#include "platform/runtime/loop/timer_schedule.h"
 
 #include <gtest/gtest.h>
 

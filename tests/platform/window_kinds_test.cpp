@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 
-#include "platform/runtime/list_controls.h"
+#include "platform/runtime/windows/list_controls.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

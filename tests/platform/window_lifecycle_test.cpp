@@ -11,9 +11,9 @@
 #include <thread>
 #include <cstdio>
 
-#include "platform/runtime/message_box.h"
-#include "platform/runtime/native_icon_qt.h"
-#include "platform/runtime/program.h"
+#include "platform/runtime/system/message_box.h"
+#include "platform/runtime/windows/native_icon_qt.h"
+#include "platform/runtime/program/program.h"
 #include <QScreen>
 #include "tests/platform/window_test_support.h"
 

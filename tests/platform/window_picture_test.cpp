@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "platform/runtime/native_icon.h"
-#include "platform/runtime/native_icon_qt.h"
-#include "platform/runtime/picture.h"
+#include "platform/runtime/windows/native_icon.h"
+#include "platform/runtime/windows/native_icon_qt.h"
+#include "platform/runtime/windows/picture.h"
 #include "resources/builtin_data.h"
 #include "tests/platform/window_test_support.h"
 

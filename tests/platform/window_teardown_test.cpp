@@ -7,8 +7,8 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-#include "platform/runtime/idle_release.h"
-#include "platform/runtime/program.h"
+#include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/program/program.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

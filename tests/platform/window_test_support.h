@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/control_kind.h"
-#include "platform/runtime/embedded_resources.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/window_description.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/files/embedded_resources.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/window_description.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "tests/wait_until.h"
 
 namespace window_test {

@@ -3,14 +3,14 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/runtime/embedded_resources.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/sound.h"
-#include "platform/runtime/tick_clock.h"
-#include "platform/runtime/whole_files.h"
-#include "platform/runtime/window_description.h"
+#include "platform/runtime/files/embedded_resources.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/system/sound.h"
+#include "platform/runtime/loop/tick_clock.h"
+#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/windows/window_description.h"
 #include "platform/shell/monitor_power.h"
-#include "platform/runtime/pause.h"
+#include "platform/runtime/loop/pause.h"
 #include "tests/wait_until.h"
 #include "window/startup.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/bytes.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/text/bytes.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "window/cycle.h"
 #include "window/globals.h"

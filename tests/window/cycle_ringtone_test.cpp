@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/runtime/whole_files.h"
-#include "platform/runtime/program.h"
+#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/program/program.h"
 #include "tests/window/cycle_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/runtime/whole_files.h"
+#include "platform/runtime/files/whole_files.h"
 #include "tests/window/cycle_fixture.h"
 
 namespace {

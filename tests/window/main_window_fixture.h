@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/embedded_resources.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/window_description.h"
-#include "platform/runtime/window_runtime.h"
+#include "platform/runtime/files/embedded_resources.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/window_description.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/main_window_controls.h"

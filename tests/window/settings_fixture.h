@@ -22,11 +22,11 @@
 #include <QMouseEvent>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/control_kind.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/sound.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/system/sound.h"
 #include "platform/shell/open_file_dialog.h"
-#include "platform/runtime/pause.h"
+#include "platform/runtime/loop/pause.h"
 #include "resources/builtin_data.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/wait_until.h"

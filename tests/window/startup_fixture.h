@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "config/config_module.h"
-#include "platform/runtime/message_loop.h"
-#include "platform/runtime/window_runtime.h"
-#include "platform/runtime/program.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/program/program.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/globals.h"

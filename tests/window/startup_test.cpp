@@ -10,7 +10,7 @@
 #include <set>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/program.h"
+#include "platform/runtime/program/program.h"
 #include "tests/window/startup_fixture.h"
 #include "window/main_window.h"
 

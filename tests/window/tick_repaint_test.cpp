@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/runtime/control_kind.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "tests/window/main_window_fixture.h"
 #include "window/main_window.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/control_kind.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/window/main_window_fixture.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/pause.h"
+#include "platform/runtime/loop/pause.h"
 #include "tests/window/main_window_fixture.h"
 #include "window/globals.h"
 #include "window/typewriter.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/runtime/message_loop.h"
+#include "platform/runtime/loop/message_loop.h"
 
 namespace {
 

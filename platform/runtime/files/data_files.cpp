@@ -1,0 +1,469 @@
+#include "platform/runtime/files/data_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/runtime/files/whole_files.h"
+
+namespace {
+
+struct DataFile {
+  int fd = -1;  // -1: a memory file, held in bytes
+  Bytes bytes;
+  std::int64_t position = 0;
+  // A disk file: the path it was opened by, its lock, and what the file
+  // looked like after this handle's last open or write.
+  std::string nativePath;
+  int lockKind = LOCK_SH;
+  struct stat seen {};
+  // The whole content as this handle last wrote it, when it did so in one
+  // piece: a same-size edit within one timestamp tick changes neither size
+  // nor time, only bytes.
+  bool contentKnown = false;
+  Bytes content;
+};
+
+std::mutex filesMutex;  // held for the whole of every operation
+std::map<int, std::unique_ptr<DataFile>> openFiles;
+int lastNumber = 0;
+
+// The open file of a number, or nullptr; call with filesMutex held.
+DataFile* Lookup(int file) {
+  auto it = openFiles.find(file);
+  return it == openFiles.end() ? nullptr : it->second.get();
+}
+
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    ssize_t n = pread(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const std::uint8_t* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+std::int64_t SizeOf(const DataFile& f) {
+  if (f.fd < 0) return static_cast<std::int64_t>(f.bytes.size());
+  struct stat st {};
+  return fstat(f.fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Moves the size bytes at from to to, in chunks, in an order that never
+// overwrites bytes still to be moved.
+bool MoveRange(int fd, std::int64_t from, std::int64_t to, std::int64_t size) {
+  std::vector<std::uint8_t> chunk(kChunk);
+  if (to > from) {
+    for (std::int64_t left = size; left > 0;) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
+      left -= static_cast<std::int64_t>(n);
+      if (!ReadAt(fd, chunk.data(), n, from + left) || !WriteAt(fd, chunk.data(), n, to + left)) return false;
+    }
+  } else {
+    for (std::int64_t done = 0; done < size;) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - done, kChunk));
+      if (!ReadAt(fd, chunk.data(), n, from + done) || !WriteAt(fd, chunk.data(), n, to + done)) return false;
+      done += static_cast<std::int64_t>(n);
+    }
+  }
+  return true;
+}
+
+// Notes the file's identity, size and modification time after our own
+// open or write, so a later change by someone else shows.
+void Remember(DataFile& f) {
+  if (f.fd >= 0) fstat(f.fd, &f.seen);
+  f.contentKnown = false;
+  f.content.clear();
+}
+
+// After a whole-content write: the file and the bytes it holds.
+void RememberContent(DataFile& f, const Bytes& bytes) {
+  Remember(f);
+  f.content = bytes;
+  f.contentKnown = true;
+}
+
+// True when the file holds exactly the bytes (its size is known to match).
+bool HoldsBytes(int fd, const Bytes& bytes) {
+  std::vector<std::uint8_t> chunk(kChunk);
+  for (std::size_t done = 0; done < bytes.size();) {
+    std::size_t n = std::min(bytes.size() - done, kChunk);
+    if (!ReadAt(fd, chunk.data(), n, static_cast<std::int64_t>(done)) ||
+        !std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(done)))
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+bool SameFileUnchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The path made absolute against today's working directory: the file is
+// checked and replaced by this path later, when the working directory may
+// have moved (the open-file dialog changes it).
+std::string AbsolutePath(const std::string& nativePath) {
+  if (nativePath.empty() || nativePath[0] == '/') return nativePath;
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return nativePath;
+  std::string absolute = std::string(cwd) + "/" + nativePath;
+  std::free(cwd);
+  return absolute;
+}
+
+// Where a replacement of the file is written before it is renamed into place:
+// beside the file the path leads to (through a symlink), so the rename stays
+// on one file system and keeps the link.
+std::string ReplacementTarget(const std::string& nativePath) {
+  std::string target = nativePath;
+  if (char* real = realpath(nativePath.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  return target;
+}
+
+std::string ReplacementScratch(const std::string& target) {
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + name + ".new";
+}
+
+// Makes the data durable: flushed to the device before anything names it.
+bool Flush(int fd) {
+  while (fdatasync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Flushes the folder that holds a path, so a rename in it lasts. A folder we
+// may not read cannot be flushed: the file is then old or new after a power
+// cut, only which one is open.
+void FlushFolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The new content in a new file beside target, locked, with the mode, owner
+// and group of the file it replaces (the group alone where only root may give
+// a file away), flushed and renamed over target. The new file's descriptor,
+// or -1 with errno set by the step that failed.
+int WriteReplacement(const std::string& target, int lockKind, const struct stat& old, const Bytes& bytes) {
+  const std::string scratch = ReplacementScratch(target);
+  // A scratch file left by a killed run, or anything planted under its name,
+  // goes first: O_EXCL then never writes through someone else's link.
+  unlink(scratch.c_str());
+  int fd = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  // The new file is locked before its name replaces the old one, so no
+  // other opener ever finds the file unlocked.
+  bool ok = flock(fd, lockKind | LOCK_NB) == 0;
+  if (ok && fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Not a member of the file's group: the file is ours, group and all.
+  }
+  // The mode after the owner: a change of owner clears the set-id bits.
+  ok = ok && fchmod(fd, old.st_mode & 07777) == 0 && WriteAt(fd, bytes.data(), bytes.size(), 0) && Flush(fd) &&
+       rename(scratch.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    int error = errno;
+    unlink(scratch.c_str());
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  FlushFolderOf(target);
+  return fd;
+}
+
+// Failures that say a new file may not be made or named there (a folder we
+// may not write, a sticky folder, a planted scratch name we may not remove, a
+// file mounted on its own), as against a full or failing disk.
+bool ReplacementForbidden(int error) {
+  return error == EACCES || error == EPERM || error == EEXIST || error == EBUSY || error == EXDEV ||
+         error == ENAMETOOLONG;
+}
+
+// The whole content written over the file's own bytes, then cut to its
+// length and flushed. A kill or power cut during it can leave a mix of old
+// and new bytes: the fallback where no new file may be made.
+bool WriteInPlace(int fd, const Bytes& bytes) {
+  return WriteAt(fd, bytes.data(), bytes.size(), 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         Flush(fd);
+}
+
+int Register(std::unique_ptr<DataFile> f) {
+  int number = ++lastNumber;
+  openFiles.emplace(number, std::move(f));
+  return number;
+}
+
+}  // namespace
+
+int OpenDataFile(const std::string& path, int mode, int sharing) {
+  if (path.empty()) return 0;
+  int flags = 0;
+  switch (mode) {
+    case ModeRead:
+      flags = O_RDONLY;
+      break;
+    case ModeWrite:
+      flags = O_WRONLY;
+      break;
+    case ModeReadWrite:
+      flags = O_RDWR;
+      break;
+    case ModeRewrite:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case ModeWriteCreate:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case ModeReadWriteCreate:
+      flags = O_RDWR | O_CREAT;
+      break;
+    default:
+      return 0;
+  }
+  const std::string native = NativeFileName(path);
+  int fd = OpenRegularFile(native, flags);
+  if (fd < 0) return 0;
+  // The lock is taken before anything is emptied, so a refused open harms
+  // nothing. flock locks belong to the open file description: two opens in
+  // one process exclude each other as two processes do.
+  bool exclusive = sharing == DenyRead || sharing == DenyWrite || sharing == DenyAll;
+  int lockKind = exclusive ? LOCK_EX : LOCK_SH;
+  if (flock(fd, lockKind | LOCK_NB) != 0 || (mode == ModeRewrite && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return 0;
+  }
+  auto f = std::make_unique<DataFile>();
+  f->fd = fd;
+  f->nativePath = AbsolutePath(native);
+  f->lockKind = lockKind;
+  Remember(*f);
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return Register(std::move(f));
+}
+
+bool IsDataFileOpen(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return Lookup(file) != nullptr;
+}
+
+int CreateMemoryFile() {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return Register(std::make_unique<DataFile>());
+}
+
+void CloseDataFile(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  auto it = openFiles.find(file);
+  if (it == openFiles.end()) return;
+  if (it->second->fd >= 0) close(it->second->fd);
+  openFiles.erase(it);
+}
+
+void RewindFile(int file) { MoveFilePosition(file, 0, FromStart); }
+
+void MoveFilePosition(int file, std::int64_t offset, int base) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return;
+  std::int64_t origin = base == FromCurrent ? f->position : base == FromEnd ? SizeOf(*f) : 0;
+  f->position = std::max<std::int64_t>(0, origin + offset);
+}
+
+void MoveToFileEnd(int file) { MoveFilePosition(file, 0, FromEnd); }
+
+std::int64_t FilePosition(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  return f ? f->position : 0;
+}
+
+std::int64_t DataFileSize(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  return f ? SizeOf(*f) : 0;
+}
+
+bool AtEndOfFile(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  return !f || f->position >= SizeOf(*f);
+}
+
+bool WriteAtFilePosition(int file, const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  std::int64_t at = f->position;
+  if (f->fd < 0) {
+    std::size_t p = static_cast<std::size_t>(at);
+    if (f->bytes.size() < p + bytes.size()) f->bytes.resize(p + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), f->bytes.begin() + static_cast<std::ptrdiff_t>(p));
+  } else if (!WriteAt(f->fd, bytes.data(), bytes.size(), at)) {
+    return false;
+  }
+  Remember(*f);
+  f->position = at + static_cast<std::int64_t>(bytes.size());
+  return true;
+}
+
+bool InsertAtFilePosition(int file, const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  std::int64_t size = SizeOf(*f);
+  std::int64_t at = std::min(f->position, size);
+  auto n = static_cast<std::int64_t>(bytes.size());
+  if (f->fd < 0) {
+    f->bytes.insert(f->bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
+  } else if (n > 0 && (!MoveRange(f->fd, at, at + n, size - at) || !WriteAt(f->fd, bytes.data(), bytes.size(), at))) {
+    return false;
+  }
+  Remember(*f);
+  f->position = at + n;
+  return true;
+}
+
+bool DeleteAtFilePosition(int file, std::int64_t count) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  std::int64_t size = SizeOf(*f);
+  std::int64_t at = f->position;
+  if (count <= 0 || at >= size) return true;
+  count = std::min(count, size - at);
+  if (f->fd < 0) {
+    auto first = f->bytes.begin() + static_cast<std::ptrdiff_t>(at);
+    f->bytes.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    return true;
+  }
+  bool ok = MoveRange(f->fd, at + count, at, size - at - count) && ftruncate(f->fd, size - count) == 0;
+  Remember(*f);
+  return ok;
+}
+
+bool DataFileIsCurrent(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f || f->fd < 0) return true;
+  struct stat now {};
+  if (stat(f->nativePath.c_str(), &now) != 0 || !SameFileUnchanged(now, f->seen)) return false;
+  return !f->contentKnown || HoldsBytes(f->fd, f->content);
+}
+
+bool ReplaceDataFileContent(int file, const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return false;
+  if (f->fd < 0) {
+    f->bytes = bytes;
+    return true;
+  }
+  // Mode, owner and links as they are now: the user may have changed them
+  // since the open.
+  struct stat now {};
+  if (fstat(f->fd, &now) != 0) return false;
+  const std::string target = ReplacementTarget(f->nativePath);
+  if (now.st_nlink <= 1) {
+    int fd = WriteReplacement(target, f->lockKind, now, bytes);
+    if (fd >= 0) {
+      close(f->fd);
+      f->fd = fd;
+      RememberContent(*f, bytes);
+      return true;
+    }
+    if (!ReplacementForbidden(errno)) return false;
+  }
+  // A new file would split the links, or may not be made: the content goes
+  // into this file, but only while it is still the one at the path.
+  struct stat atPath {};
+  if (stat(target.c_str(), &atPath) != 0 || atPath.st_dev != now.st_dev || atPath.st_ino != now.st_ino ||
+      !WriteInPlace(f->fd, bytes))
+    return false;
+  RememberContent(*f, bytes);
+  return true;
+}
+
+Bytes ReadAtFilePosition(int file, std::int64_t count) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f || count <= 0) return {};
+  std::int64_t size = SizeOf(*f);
+  if (f->position >= size) return {};
+  std::size_t n = static_cast<std::size_t>(std::min(count, size - f->position));
+  Bytes out(n);
+  if (f->fd < 0) {
+    std::copy_n(f->bytes.begin() + static_cast<std::ptrdiff_t>(f->position), n, out.begin());
+  } else if (!ReadAt(f->fd, out.data(), n, f->position)) {
+    return {};
+  }
+  f->position += static_cast<std::int64_t>(n);
+  return out;
+}
+
+std::string ReadTextLine(int file) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  DataFile* f = Lookup(file);
+  if (!f) return {};
+  std::int64_t size = SizeOf(*f);
+  std::string line;
+  std::uint8_t chunk[4096];
+  while (f->position < size) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - f->position, sizeof chunk));
+    const std::uint8_t* data = chunk;
+    if (f->fd < 0) {
+      data = f->bytes.data() + f->position;
+    } else if (!ReadAt(f->fd, chunk, n, f->position)) {
+      break;
+    }
+    std::size_t i = 0;
+    while (i < n && data[i] != '\n' && data[i] != 0 && data[i] != 0x1A) ++i;
+    line.append(reinterpret_cast<const char*>(data), i);
+    f->position += static_cast<std::int64_t>(i);
+    if (i < n) {
+      if (data[i] == '\n') ++f->position;  // NUL and 0x1A stay unread
+      break;
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}

@@ -1,0 +1,28 @@
+// Messages to a window through its procedure chain, and the keyboard focus.
+#include "platform/runtime/windows/window_runtime.h"
+
+#include <QWidget>
+
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/loop/message_loop.h"
+
+LRESULT SendControlMessage(ControlRef control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (control.control != 0) return 0;
+  HWND handle = NativeHandleOf(control.window);
+  return handle ? SendMessageA(handle, message, wParam, lParam) : 0;
+}
+
+void FocusControl(ControlRef control) {
+  if (!IsUiThread()) {
+    PostToUiThread([control] { FocusControl(control); });
+    return;
+  }
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return;
+  if (control.control == 0) {
+    widget->raise();
+    widget->activateWindow();
+  } else {
+    widget->setFocus(Qt::OtherFocusReason);
+  }
+}

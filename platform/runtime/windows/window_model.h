@@ -1,0 +1,105 @@
+#pragma once
+// The runtime's model: records of numbered properties for every window and
+// control, guarded by one mutex. Used by the runtime and the control kinds;
+// not part of the program's interface.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/windows/window_runtime.h"
+
+struct ControlRecord {
+  ControlId id = 0;
+  std::string name;  // GBK
+  std::string kind;  // "Window" for the window itself
+  ControlId parent = 0;
+  std::map<std::int32_t, PropertyValue> properties;
+  std::map<std::string, PropertyValue> attributes;  // design attributes (font, icon, ...)
+  std::map<std::int32_t, std::string> events;       // event number -> handler name
+  // List kinds: item texts and per item bit 0 selected, bit 1 checked.
+  std::vector<std::string> items;
+  std::vector<std::uint8_t> itemFlags;
+  // Edit kinds: selection in bytes of the text.
+  std::int32_t selectionStart = 0;
+  std::int32_t selectionLength = 0;
+
+  PropertyValue Get(std::int32_t number) const;
+  std::int32_t Int(std::int32_t number) const { return Get(number).AsInt(); }
+  std::string Text(std::int32_t number) const { return Get(number).AsText(); }
+  PropertyValue Attribute(const std::string& key) const;
+};
+
+struct WindowRecord {
+  WindowId id = 0;
+  ControlRecord self;                   // the window, control 0
+  std::vector<ControlRecord> controls;  // description order
+
+  ControlRecord* Find(ControlId id);
+};
+
+constexpr std::uint8_t kItemSelected = 1;
+constexpr std::uint8_t kItemChecked = 2;
+
+// The mutex that guards every record below.
+std::mutex& ModelMutex();
+
+// Window descriptions as loaded (guarded).
+std::map<WindowId, WindowRecord>& DescriptionsLocked();
+
+// The record of a loaded window's control (control 0: the window); null when
+// unknown. Caller holds ModelMutex.
+ControlRecord* FindLoadedRecordLocked(ControlRef ref);
+
+// Runs edit on the record under the lock and asks for a repaint of the
+// control when edit returns true. False when the control is unknown.
+bool EditControlRecord(ControlRef ref, const std::function<bool(ControlRecord&)>& edit);
+
+// A copy of the record; false when the control is unknown.
+bool SnapshotControl(ControlRef ref, ControlRecord& out);
+
+// Marks the control for repaint (caller holds ModelMutex); one queued flush
+// on the UI thread repaints every marked control from its record.
+void MarkDirtyLocked(ControlRef ref);
+
+// Puts the window in the middle of the primary screen's free area.
+void CentreOnScreen(ControlRecord& window);
+
+// Repaints the marked controls now (UI thread).
+void FlushDirtyNow();
+
+// Raises event number of the control (UI thread): runs the bound handler when
+// its name is in the program's table. Returns whether a handler ran.
+bool RaiseControlEvent(ControlRef ref, std::int32_t event);
+
+// ---- Loaded windows (internal to the runtime) ----
+
+struct LoadedWindow {
+  WindowRecord record;
+  HWND handle = nullptr;
+  WNDPROC procedure = nullptr;  // head of the window procedure chain
+  bool destroying = false;
+};
+
+// Loaded windows by id (guarded).
+std::map<WindowId, LoadedWindow>& LoadedWindowsLocked();
+// The loaded window of a handle; null when none (caller holds ModelMutex).
+LoadedWindow* FindByHandleLocked(HWND handle);
+
+// window_view.cpp, UI thread: the Qt side of a window.
+void CreateWindowViews(WindowId window);
+void DestroyWindowViews(WindowId window);
+void ApplyRecordToView(ControlRef ref);
+bool HasWindowViews(WindowId window);
+// After WindowReady: the window may show (as its record says).
+void ShowWindowViews(WindowId window);
+
+// window_proc.cpp: the runtime's own window procedure, and timers of a window.
+LRESULT RuntimeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void KillWindowTimers(HWND window);
+
+// window_lifetime.cpp, UI thread: destroys a loaded window now (WM_DESTROY,
+// WM_NCDESTROY, views, record); ends the message loop after the last one.
+void DestroyWindowNow(WindowId window);

@@ -1,0 +1,245 @@
+// The Qt side of windows: one top-level widget per loaded window, the views of
+// its controls, and the repaint of a view from its record.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEvent>
+#include <QWindow>
+
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/windows/picture.h"
+#include "platform/runtime/windows/window_model.h"
+#include "platform/runtime/system/x11_start_state.h"
+
+namespace {
+
+class WindowWidget;
+
+struct WindowViews {
+  WindowWidget* top = nullptr;
+  std::map<ControlId, ControlView*> controls;
+  std::vector<ControlView*> covers;  // skins that fill the whole window
+  bool ready = false;                // WindowReady has run: the window may show
+};
+
+// UI thread only.
+std::map<WindowId, WindowViews> allViews;
+
+// Stores what the window system did to the window (moved, resized,
+// minimised) in the record, without a repaint and without events.
+void StoreWindowGeometry(WindowId window, const QRect& rect, int state) {
+  std::lock_guard<std::mutex> lock(ModelMutex());
+  ControlRecord* record = FindLoadedRecordLocked(ControlRef{window, 0});
+  if (!record) return;
+  if (rect.isValid()) {
+    record->properties[CommonProperty::Left] = rect.x();
+    record->properties[CommonProperty::Top] = rect.y();
+    record->properties[CommonProperty::Width] = rect.width();
+    record->properties[CommonProperty::Height] = rect.height();
+  }
+  if (state >= 0) record->properties[WindowProperty::WindowState] = state;
+}
+
+class WindowWidget : public QWidget {
+ public:
+  explicit WindowWidget(WindowId window) : window_(window) {}
+
+  void LayOutCovers() {
+    auto it = allViews.find(window_);
+    if (it == allViews.end()) return;
+    for (ControlView* cover : it->second.covers) cover->setGeometry(rect());
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The window system's close is a close request: the runtime's procedure
+    // raises CloseRequested and destroys the window itself.
+    event->ignore();
+    HWND handle = NativeHandleOf(window_);
+    if (handle) SendMessageA(handle, WM_CLOSE, 0, 0);
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (isVisible()) StoreWindowGeometry(window_, geometry(), -1);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    LayOutCovers();
+    if (isVisible()) StoreWindowGeometry(window_, geometry(), -1);
+  }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    std::int32_t current = ReadControlProperty(ControlRef{window_, 0}, WindowProperty::WindowState).AsInt();
+    if (windowState() & Qt::WindowMinimized)
+      StoreWindowGeometry(window_, QRect(), WindowStateValue::Minimised);
+    else if (windowState() & Qt::WindowMaximized)
+      StoreWindowGeometry(window_, QRect(), WindowStateValue::Maximised);
+    else if (current == WindowStateValue::Minimised || current == WindowStateValue::Maximised)
+      StoreWindowGeometry(window_, QRect(), WindowStateValue::Normal);
+  }
+
+ private:
+  WindowId window_;
+};
+
+void ApplyWindow(WindowViews& views, ControlRecord& record) {
+  WindowWidget* top = views.top;
+  QString title = GbkToQString(record.Attribute("caption").AsText());
+  if (top->windowTitle() != title) top->setWindowTitle(title);
+
+  const bool onTop = record.Int(WindowProperty::AlwaysOnTop) != 0;
+  if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+    const bool wasVisible = top->isVisible();
+    top->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible) top->show();  // changing flags hides a window
+  }
+
+  QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
+               std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
+  if (top->geometry() != wanted) top->setGeometry(wanted);
+
+  if (!views.ready) return;
+  const bool visible = record.Int(CommonProperty::Visible) != 0;
+  const std::int32_t state = record.Int(WindowProperty::WindowState);
+  if (!visible) {
+    if (top->isVisible()) top->hide();
+    return;
+  }
+  if (!top->isVisible() && state != WindowStateValue::Minimised) ClearIconicStartHint(top);
+  if (state == WindowStateValue::Minimised) {
+    if (!top->isMinimized() || !top->isVisible()) top->showMinimized();
+  } else if (state == WindowStateValue::Maximised) {
+    if (!top->isMaximized() || !top->isVisible()) top->showMaximized();
+  } else if (!top->isVisible() || top->isMinimized() || top->isMaximized()) {
+    top->showNormal();
+  }
+}
+
+}  // namespace
+
+QWidget* WidgetOf(ControlRef ref) {
+  auto it = allViews.find(ref.window);
+  if (it == allViews.end()) return nullptr;
+  if (ref.control == 0) return it->second.top;
+  auto c = it->second.controls.find(ref.control);
+  return c == it->second.controls.end() ? nullptr : c->second;
+}
+
+ControlView* ViewOf(ControlRef ref) {
+  if (ref.control == 0) return nullptr;
+  return static_cast<ControlView*>(WidgetOf(ref));
+}
+
+bool HasWindowViews(WindowId window) { return allViews.count(window) != 0; }
+
+void CreateWindowViews(WindowId window) {
+  WindowRecord record;
+  {
+    std::lock_guard<std::mutex> lock(ModelMutex());
+    auto& loaded = LoadedWindowsLocked();
+    auto it = loaded.find(window);
+    if (it == loaded.end()) return;
+    record = it->second.record;
+  }
+  WindowViews& views = allViews[window];
+  views.top = new WindowWidget(window);
+  views.top->setAttribute(Qt::WA_DeleteOnClose, false);
+  QImage icon = DecodePicture(record.self.Attribute("icon").AsBytes());
+  if (!icon.isNull()) views.top->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+
+  std::vector<ControlView*> ordered;
+  for (const ControlRecord& control : record.controls) {
+    const ControlKind* kind = FindControlKind(control.kind);
+    if (!kind || !kind->createView) continue;
+    ControlView* view = kind->createView(ControlRef{window, control.id}, views.top);
+    if (!view) continue;
+    view->setFont(DesignFont(control, view->font()));
+    views.controls[control.id] = view;
+    ordered.push_back(view);
+    if (kind->coversWindow) {
+      views.covers.push_back(view);
+      views.top->setWindowFlag(Qt::FramelessWindowHint, true);
+    }
+  }
+  // Controls inside another control (a group box) become its children.
+  for (const ControlRecord& control : record.controls) {
+    if (control.parent == 0) continue;
+    auto child = views.controls.find(control.id);
+    auto parent = views.controls.find(control.parent);
+    if (child != views.controls.end() && parent != views.controls.end()) child->second->setParent(parent->second);
+  }
+  // The first control of the description lies on top, skins at the bottom.
+  for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) (*it)->raise();
+  for (ControlView* cover : views.covers) cover->lower();
+
+  ApplyRecordToView(ControlRef{window, 0});
+  for (const ControlRecord& control : record.controls) ApplyRecordToView(ControlRef{window, control.id});
+}
+
+void ShowWindowViews(WindowId window) {
+  auto it = allViews.find(window);
+  if (it == allViews.end()) return;
+  it->second.ready = true;
+  ApplyRecordToView(ControlRef{window, 0});
+}
+
+void DestroyWindowViews(WindowId window) {
+  auto it = allViews.find(window);
+  if (it == allViews.end()) return;
+  WindowWidget* top = it->second.top;
+  allViews.erase(it);
+  // As on Windows, the windows it owns go with it: a dialog still open on it
+  // (the open-file dialog, also while the window is hidden) ends unanswered,
+  // and the loop that waits for it returns.
+  for (QDialog* owned : top->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+    if (!owned->isHidden()) owned->reject();
+  top->hide();
+  // A handler of this window, or the event that called it, may still be on
+  // the stack (the window closed while the handler waited): the widgets stay
+  // until nothing can stand in them. deleteLater would not do: asked for
+  // inside a nested dispatch, it frees them at the next shallower one.
+  ReleaseWhenIdle(top);
+}
+
+void ApplyRecordToView(ControlRef ref) {
+  auto it = allViews.find(ref.window);
+  if (it == allViews.end()) return;
+  WindowViews& views = it->second;
+  ControlRecord record;
+  {
+    std::lock_guard<std::mutex> lock(ModelMutex());
+    ControlRecord* live = FindLoadedRecordLocked(ref);
+    if (!live) return;
+    record = *live;
+  }
+  if (ref.control == 0) {
+    ApplyWindow(views, record);
+    views.top->LayOutCovers();
+    return;
+  }
+  auto c = views.controls.find(ref.control);
+  if (c == views.controls.end()) return;
+  ControlView* view = c->second;
+  const ControlKind* kind = FindControlKind(record.kind);
+  if (kind && !kind->placed) {
+    view->Refresh(record);  // a menu item shows itself in the window's menu
+    return;
+  }
+  if (kind && kind->coversWindow) {
+    view->setGeometry(views.top->rect());
+  } else {
+    QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
+                 std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
+    if (view->geometry() != wanted) view->setGeometry(wanted);
+  }
+  bool visible = record.Int(CommonProperty::Visible) != 0;
+  if (kind && kind->elementVisible >= 0) visible = visible && record.Int(kind->elementVisible) != 0;
+  bool disabled = record.Int(CommonProperty::Disabled) != 0;
+  if (kind && kind->elementDisabled >= 0) disabled = disabled || record.Int(kind->elementDisabled) != 0;
+  view->setEnabled(!disabled);
+  view->Refresh(record);
+  if (view->isVisibleTo(view->parentWidget()) != visible) view->setVisible(visible);
+}
