@@ -7,9 +7,7 @@
 
 #include "platform/runtime/windows/window_proc.h"
 
-// Handlers of 超级按钮EX运行 (Click, RightButtonDown).
-void OnRunButtonClick();
-void OnRunButtonRightDown();
+// The run button's handlers are declared in window/handlers.h.
 
 // Enter the ready states; withRingtone is false only for the start-up call.
 void EnterReadyForRest(bool withRingtone);

@@ -25,10 +25,6 @@ const ColourSchemeLook* LookOfColourScheme(std::int32_t item);
 // that names no scheme shows the first one's.
 const Bytes& ConfirmBoxSwatch();
 
-void OnMainWindowReady();
 void LayoutForSettingsPanel();
-void OnSettingsSwitchClick();
 void UpdateActionButton();
-void OnActionButtonClick();
-void OnColourSchemeSelected();
 void ApplyColourScheme();

@@ -5,22 +5,7 @@
 // back, button by button. The animations run on worker threads.
 #include "platform/runtime/windows/window_proc.h"
 
-// Handlers (UI thread), bound by the main window's description.
-void OnHomePageButtonClick();
-void OnHomePageButtonMouseEnter();
-void OnHomePageButtonMouseLeave();
-void OnTencentWeiboButtonClick();
-void OnTencentWeiboButtonMouseEnter();
-void OnTencentWeiboButtonMouseLeave();
-void OnSinaWeiboButtonClick();
-void OnSinaWeiboButtonMouseEnter();
-void OnSinaWeiboButtonMouseLeave();
-void OnQzoneButtonClick();
-void OnQzoneButtonMouseEnter();
-void OnQzoneButtonMouseLeave();
-void OnDoubanButtonClick();
-void OnDoubanButtonMouseEnter();
-void OnDoubanButtonMouseLeave();
+// The strip's handlers (UI thread) are declared in window/handlers.h.
 
 // Waits a second (ending early when the pointer is on the strip); then, unless
 // the pointer is on it or it is already collapsed, shrinks the buttons from

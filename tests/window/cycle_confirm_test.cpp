@@ -1,6 +1,7 @@
 // Ending a phase early: the confirmation box, its answer and the state it
 // finds when it closes.
 #include "tests/window/cycle_fixture.h"
+#include "window/handlers.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/shell/monitor_power.h"
 #include "platform/runtime/loop/pause.h"
 #include "tests/wait_until.h"
+#include "window/handlers.h"
 #include "window/startup.h"
 
 // Waits here never dispatch on the UI thread, so the real phase timers never

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/files/whole_files.h"
 #include "tests/window/cycle_fixture.h"
+#include "window/handlers.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The phase ticks: elapsed time against the 32-bit tick count, the minutes as
 // the edit box holds them at each tick, the caption and the progress bar.
 #include "tests/window/cycle_fixture.h"
+#include "window/handlers.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "window/handlers.h"
 #include "window/share_links.h"
 
 #include <gtest/gtest.h>

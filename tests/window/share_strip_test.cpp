@@ -23,6 +23,7 @@
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/globals.h"
+#include "window/handlers.h"
 #include "window/main_window_controls.h"
 #include "window/startup.h"
 
