@@ -1,6 +1,5 @@
 // Storage kinds and the typed values: text, number, boolean and date-time
 // values by key in the current section, as INI lines or registry values.
-#include <algorithm>
 
 #include "config/config_module.h"
 #include "platform/runtime/text/conversions.h"
@@ -12,25 +11,7 @@ namespace {
 const char kLineBreak[] = "\r\n";
 const char kStoredLineBreak[] = "┊*┊";  // a key line holds one line only
 
-// 1-based position of the last "/" or "\", or -1. A character search: the
-// second byte of a GBK character may be "\" (運 is DF 5C).
-int LastSeparator(const std::string& path) {
-  return std::max(FindInTextBackward(path, "/"), FindInTextBackward(path, "\\"));
-}
-
 }  // namespace
-
-std::string FileBaseName(const std::string& path) {
-  int cut = LastSeparator(path);
-  std::string name = cut == -1 ? path : TextTail(path, TextByteCount(path) - cut);
-  int dot = FindInTextBackward(name, ".");
-  return dot == -1 ? name : TextHead(name, dot - 1);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  int cut = LastSeparator(path);
-  return cut == -1 ? std::string() : TextHead(path, cut - 1);
-}
 
 bool ConfigModule::SetFile(const std::string& path, StorageKind kind) {
   filePath = path;
