@@ -1,12 +1,14 @@
 // Start-up of the real program: the time from starting the process to its
 // main window being shown, and the process's peak resident memory, over a few
 // runs; then, in as many runs with the introduction skipped, the time of each
-// step of the window's grow. Each run copies korvinta into an empty temporary
-// folder (its settings file lives beside it), starts it, waits for its window
-// to be viewable on the X display, then asks it to close and collects its
-// figures.
+// step of the window's grow, at Qt's scale 1 and again at scale 2
+// (QT_SCALE_FACTOR, as on a HiDPI screen: four times the pixels). Each run
+// copies korvinta into an empty temporary folder (its settings file lives
+// beside it), starts it, waits for its window to be viewable on the X
+// display, then asks it to close and collects its figures.
 //
-// Needs an X display; benchmarks/startup_bench.sh runs it under Xvfb:
+// Needs an X display with room for the window at scale 2 (1458x1014);
+// benchmarks/startup_bench.sh runs it under Xvfb on a 2560x1600 screen:
 //   benchmarks/startup_bench.sh build/app/korvinta [runs]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -93,9 +95,10 @@ int HeightOf(Display* display, Window window) {
 }
 
 // Watches the window grow to its full height, noting the time of each height
-// change (the grow's timer asks for one step every 10 ms).
-std::vector<double> WatchGrow(Display* display, Window window) {
-  constexpr int kFullHeight = 500;
+// change (the grow's timer asks for one step every 10 ms). X sizes are in
+// device pixels: scale times the program's own.
+std::vector<double> WatchGrow(Display* display, Window window, int scale) {
+  const int kFullHeight = 500 * scale;
   std::vector<double> steps;
   int height = HeightOf(display, window);
   auto last = Clock::now();
@@ -113,8 +116,8 @@ std::vector<double> WatchGrow(Display* display, Window window) {
 }
 
 // skipIntro: a settings file that skips the introduction, so the window
-// grows at once; its steps are timed.
-RunFigures RunOnce(Display* display, const std::filesystem::path& program, bool skipIntro) {
+// grows at once; its steps are timed. scale: Qt's scale factor.
+RunFigures RunOnce(Display* display, const std::filesystem::path& program, bool skipIntro, int scale = 1) {
   RunFigures figures;
   const auto folder = std::filesystem::temp_directory_path() /
                       ("korvinta_bench_" + std::to_string(getpid()) + "_" + std::to_string(rand()));
@@ -134,6 +137,7 @@ RunFigures RunOnce(Display* display, const std::filesystem::path& program, bool 
 
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("QT_SCALE_FACTOR", std::to_string(scale).c_str(), 1);
   const std::string path = copy.string();
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
@@ -151,7 +155,7 @@ RunFigures RunOnce(Display* display, const std::filesystem::path& program, bool 
   }
   if (window) {
     figures.shownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (skipIntro) figures.growStepMs = WatchGrow(display, window);
+    if (skipIntro) figures.growStepMs = WatchGrow(display, window, scale);
     // Let the introduction and the share strip run a moment, as a user sees them.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     RequestClose(display, window);
@@ -199,21 +203,27 @@ int main(int argc, char** argv) {
   std::printf("median: window shown after %.1f ms, peak RSS %.1f MiB (%zu of %d runs showed the window)\n",
               Median(shown), Median(rss), shown.size(), runs);
 
-  // The grow after the introduction is skipped: each step's time.
-  std::vector<double> allSteps, totals;
-  std::printf("run  grow_steps  ms_per_step_median  ms_per_step_max  grow_total_ms\n");
-  for (int i = 1; i <= runs; ++i) {
-    const RunFigures f = RunOnce(display, program, true);
-    double total = 0;
-    for (double step : f.growStepMs) total += step;
-    // The first "step" runs from the window being seen to its first change.
-    std::vector<double> steps(f.growStepMs.begin() + (f.growStepMs.empty() ? 0 : 1), f.growStepMs.end());
-    std::printf("%3d  %10zu  %18.1f  %15.1f  %13.1f\n", i, f.growStepMs.size(), Median(steps),
-                steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end()), total);
-    allSteps.insert(allSteps.end(), steps.begin(), steps.end());
-    totals.push_back(total);
+  // The grow after the introduction is skipped: each step's time, at both scales.
+  double stepAt[3] = {0, 0, 0};
+  for (int scale : {1, 2}) {
+    std::vector<double> allSteps, totals;
+    std::printf("scale %d\nrun  grow_steps  ms_per_step_median  ms_per_step_max  grow_total_ms\n", scale);
+    for (int i = 1; i <= runs; ++i) {
+      const RunFigures f = RunOnce(display, program, true, scale);
+      double total = 0;
+      for (double step : f.growStepMs) total += step;
+      // The first "step" runs from the window being seen to its first change.
+      std::vector<double> steps(f.growStepMs.begin() + (f.growStepMs.empty() ? 0 : 1), f.growStepMs.end());
+      std::printf("%3d  %10zu  %18.1f  %15.1f  %13.1f\n", i, f.growStepMs.size(), Median(steps),
+                  steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end()), total);
+      allSteps.insert(allSteps.end(), steps.begin(), steps.end());
+      totals.push_back(total);
+    }
+    stepAt[scale] = Median(allSteps);
+    std::printf("median at scale %d: grow step %.1f ms (timer asks 10 ms), whole grow %.1f ms\n", scale, stepAt[scale],
+                Median(totals));
   }
-  std::printf("median: grow step %.1f ms (timer asks 10 ms), whole grow %.1f ms\n", Median(allSteps), Median(totals));
+  if (stepAt[1] > 0) std::printf("grow step at scale 2 / at scale 1: %.2f\n", stepAt[2] / stepAt[1]);
   XCloseDisplay(display);
   return shown.size() == static_cast<std::size_t>(runs) ? 0 : 1;
 }
