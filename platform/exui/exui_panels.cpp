@@ -43,9 +43,23 @@ void PaintNineSlice(QPainter& p, const QRect& target, const QImage& skin, QMargi
     }
 }
 
+bool IsOpaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(row[x]) != 255) return false;
+  }
+  return true;
+}
+
 class WindowExView : public ControlView {
  public:
-  WindowExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) { setMouseTracking(true); }
+  WindowExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // no skin yet: the plain fill
+  }
 
   void Refresh(const ControlRecord& record) override {
     Bytes skin = record.Get(WindowEx::SkinPicture).AsBytes();
@@ -55,6 +69,10 @@ class WindowExView : public ControlView {
       // The title band's colour is the accent of every control of the window.
       if (!skin_.isNull())
         SetAccent(window(), QColor(skin_.pixel(skin_.width() / 2, std::min(14, skin_.height() - 1))));
+      // An opaque skin (or the plain fill without one) covers every pixel, so
+      // Qt need not fill the window's background beneath it first: at every
+      // size change of the window, a second pass over all of its pixels.
+      setAttribute(Qt::WA_OpaquePaintEvent, skin_.isNull() || IsOpaque(skin_));
     }
     Bytes icon = record.Get(WindowEx::WindowIcon).AsBytes();
     if (icon != iconBytes_) {
@@ -77,7 +95,11 @@ class WindowExView : public ControlView {
     if (!skin_.isNull()) {
       const QRect part = event->rect();
       if (part == rect()) {
-        PaintNineSlice(p, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+        // In bands too: at every step of the window's grow, a draw spread
+        // over the engine's threads cost more in waking them than in drawing.
+        PaintPartInBands(p, rect(), [this](QPainter& painter) {
+          PaintNineSlice(painter, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
+        });
       } else {
         // A part behind a control that changed (a tick's caption, the
         // bar's new end), none where a control paints over it opaquely

@@ -63,11 +63,12 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
 }
 
 void PaintPartInBands(QPainter& p, const QRect& part, const std::function<void(QPainter&)>& paint) {
-  // Fewer rows than the engine's threshold for splitting a draw (96 spans).
-  constexpr int kBand = 64;
-  for (int y = part.top(); y <= part.bottom(); y += kBand) {
+  // Fewer rows than the engine's threshold for splitting a draw (96 spans),
+  // counted in device pixels: at Qt's scale 2 a row of ours is two spans.
+  const int band = std::max(1, static_cast<int>(64 / std::max(1.0, p.device()->devicePixelRatioF())));
+  for (int y = part.top(); y <= part.bottom(); y += band) {
     p.save();
-    p.setClipRect(QRect(part.left(), y, part.width(), std::min(kBand, part.bottom() + 1 - y)), Qt::IntersectClip);
+    p.setClipRect(QRect(part.left(), y, part.width(), std::min(band, part.bottom() + 1 - y)), Qt::IntersectClip);
     paint(p);
     p.restore();
   }

@@ -1,29 +1,20 @@
 // A tick repaints only the part of the window that changed (the caption's
 // changed characters, the bar's end); what reaches the screen must still be
 // the very pixels a whole paint gives.
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
-#include <QScreen>
 #include <QWidget>
 
 #include "platform/runtime/windows/control_kind.h"
 #include "tests/window/main_window_fixture.h"
+#include "tests/window/shown_pixels.h"
 #include "window/main_window.h"
 
 namespace {
 
-// The window as the screen holds it (the offscreen platform's backing store)
-// against the window painted whole.
 void ExpectShownAsPaintedWhole(QWidget* window, const std::string& step) {
-  const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(shown.size(), whole.size()) << step;
-  int differing = 0;
   QPoint first(-1, -1);
-  for (int y = 0; y < whole.height(); ++y)
-    for (int x = 0; x < whole.width(); ++x)
-      if (shown.pixel(x, y) != whole.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
-  EXPECT_EQ(differing, 0) << step << ": first at " << first.x() << "," << first.y();
+  EXPECT_EQ(PixelsUnlikeAWholePaint(window, first), 0) << step << ": first at " << first.x() << "," << first.y();
 }
 
 struct Layout {

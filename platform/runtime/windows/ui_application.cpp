@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -59,6 +60,21 @@ class BackingStoreTransfer {
   static constexpr const char* kName = "QT_XCB_NO_MITSHM";
   bool set_;
 };
+
+// Without MIT-SHM (above) Qt's X11 backing store holds a window's pixels in a
+// malloc'd image and makes a new one at every size change. glibc gives blocks
+// that large fresh mappings (its threshold follows the largest block freed,
+// and a growing window always asks for a larger one), so each 10-ms step of
+// the window's grow faulted in every page of a new image: at Qt's scale 2 some
+// 1,500 page faults a step, three quarters of its cost. Served from the heap,
+// the image freed at one step is mostly reused at the next. These are the
+// values glibc's own moving threshold would reach after freeing a 32 MiB
+// block, set at once.
+void KeepLargeBlocksInTheHeap() {
+  constexpr int kThreshold = 32 * 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kThreshold);
+  mallopt(M_TRIM_THRESHOLD, 2 * kThreshold);
+}
 
 // Without a display Qt ends the process from inside the application object's
 // constructor: its own messages, then an abort (exit 134). The program says
@@ -142,6 +158,7 @@ void CreateUiApplication(int argc, char** argv) {
   keptArgv = ArgumentsWithDisplayPlatform(argc, argv);
   keptArgc = static_cast<int>(keptArgv.size()) - 1;
   KeepSessionBusFromAutolaunching();
+  KeepLargeBlocksInTheHeap();
   // Only display platforms: one the user named otherwise (offscreen, vnc)
   // fails in Qt's own words.
   std::optional<HeldStderr> held;
