@@ -194,10 +194,10 @@ int main(int argc, char** argv) {
   std::printf("run  shown_ms  peak_rss_MiB  exit\n");
   for (int i = 1; i <= runs; ++i) {
     const RunFigures f = RunOnce(display, program, false);
-    std::printf("%3d  %8.1f  %12.1f  %4d\n", i, f.shownMs, f.peakRssKb / 1024.0, f.exitCode);
+    std::printf("%3d  %8.1f  %12.1f  %4d\n", i, f.shownMs, static_cast<double>(f.peakRssKb) / 1024.0, f.exitCode);
     if (f.shownMs >= 0) {
       shown.push_back(f.shownMs);
-      rss.push_back(f.peakRssKb / 1024.0);
+      rss.push_back(static_cast<double>(f.peakRssKb) / 1024.0);
     }
   }
   std::printf("median: window shown after %.1f ms, peak RSS %.1f MiB (%zu of %d runs showed the window)\n",

@@ -38,14 +38,16 @@ class ConfigModule {
   virtual bool Open(const std::string& path, bool inMemory);
   virtual void Reload();
   virtual ConfigResult DrainQueue();
-  virtual ConfigResult WriteKey(const std::string& section, const std::string& key, const std::string& value,
+  virtual ConfigResult WriteKey(const std::string& sectionName, const std::string& key, const std::string& value,
                                 bool immediate = false);
-  virtual std::string ReadKey(const std::string& section, const std::string& key, const std::string& defaultText = "",
-                              bool emptyIsMissing = false);
+  virtual std::string ReadKey(const std::string& sectionName, const std::string& key,
+                              const std::string& defaultText = "", bool emptyIsMissing = false);
   virtual int FindNextHeader(int from, int limit);
   virtual int ListSectionsWithKey(const std::string& key, std::vector<std::string>& names);
+  // Keys whose value is value; in the section named sectionOrAny, or in any
+  // section when it is empty.
   virtual int ListKeysWithValue(const std::string& value, std::vector<std::string>& keys,
-                                const std::string& section = "");
+                                const std::string& sectionOrAny = "");
   virtual bool SaveAs(const std::string& path = "");
   virtual int ListSections(std::vector<std::string>& names, const std::string& mustContain = "",
                            const std::string& mustNotContain = "");
@@ -53,17 +55,18 @@ class ConfigModule {
                        const std::string& keyMustNotContain = "", const std::string& sectionFilter = "",
                        const std::string& sectionMustContain = "", const std::string& sectionMustNotContain = "");
   // An empty key deletes the whole section.
-  virtual ConfigResult DeleteEntry(const std::string& section, const std::string& key = "", bool immediate = false);
+  virtual ConfigResult DeleteEntry(const std::string& sectionName, const std::string& key = "", bool immediate = false);
   virtual ConfigResult RenameSection(const std::string& oldName, const std::string& newName, bool immediate = false);
-  virtual ConfigResult RenameKey(const std::string& section, const std::string& key, const std::string& newKey,
+  virtual ConfigResult RenameKey(const std::string& sectionName, const std::string& key, const std::string& newKey,
                                  bool immediate = false);
   virtual std::string GetAllText();
   virtual void SetAllText(const std::string& text, bool append = false);
   // Does nothing: no operation ever read the flag it set. It keeps its slot.
   virtual void SetReservedFlag();
   // Saves (or restores) every control of the window whose name begins with a
-  // supported kind's prefix, in the current section or the one given.
-  virtual void SaveOrRestoreControls(WindowId window, bool restore = false, const std::string& section = "",
+  // supported kind's prefix, in the section named sectionOrCurrent, which
+  // becomes current, or in the current section when it is empty.
+  virtual void SaveOrRestoreControls(WindowId window, bool restore = false, const std::string& sectionOrCurrent = "",
                                      const std::vector<std::string>& excludeNames = {}, bool withComboList = false,
                                      bool withComboText = false);
   virtual bool SetFile(const std::string& path, StorageKind kind = FileStorage);
@@ -127,7 +130,7 @@ class ConfigModule {
   int busy = 0;
   std::deque<PendingRequest> queue;
   std::string filePath;
-  std::string section;
+  std::string section;  // the current section, which the typed values use
   StorageKind storage = FileStorage;
   std::string registryKeyPrefix;
   bool contentChanged = false;  // since the file was last written
@@ -142,10 +145,10 @@ class ConfigModule {
   int FindSectionHeader(const std::string& name, int& start, bool dispatch);
   // Carries out one request in its immediate form, on the content only.
   ConfigResult CarryOut(const PendingRequest& request);
-  ConfigResult WriteKeyNow(const std::string& section, const std::string& key, const std::string& value);
-  ConfigResult DeleteEntryNow(const std::string& section, const std::string& key);
+  ConfigResult WriteKeyNow(const std::string& sectionName, const std::string& key, const std::string& value);
+  ConfigResult DeleteEntryNow(const std::string& sectionName, const std::string& key);
   ConfigResult RenameSectionNow(const std::string& oldName, const std::string& newName);
-  ConfigResult RenameKeyNow(const std::string& section, const std::string& key, const std::string& newKey);
+  ConfigResult RenameKeyNow(const std::string& sectionName, const std::string& key, const std::string& newKey);
   // Runs one edit of the content and then writes the content to the file in
   // one replacement. The edit is made on the file's current content: when
   // someone else changed or replaced the file, before the edit or while it

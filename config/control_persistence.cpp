@@ -49,10 +49,10 @@ std::string TextUpToZero(const Bytes& bytes) {
 
 }  // namespace
 
-void ConfigModule::SaveOrRestoreControls(WindowId window, bool restore, const std::string& sectionName,
+void ConfigModule::SaveOrRestoreControls(WindowId window, bool restore, const std::string& sectionOrCurrent,
                                          const std::vector<std::string>& excludeNames, bool withComboList,
                                          bool withComboText) {
-  if (!sectionName.empty()) SetSection(sectionName);
+  if (!sectionOrCurrent.empty()) SetSection(sectionOrCurrent);
   // The set of controls is fixed here; events that run during the walk may
   // remove one, whose name then reads empty, so it is passed over.
   const std::vector<FoundControl> found = FindControls(window);

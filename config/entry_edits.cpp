@@ -15,15 +15,15 @@ int ConfigModule::SectionEnd(int h) {
   return length;
 }
 
-ConfigResult ConfigModule::DeleteEntry(const std::string& section, const std::string& key, bool immediate) {
-  const std::string s = TextUpToZero(section), k = TextUpToZero(key);  // texts end at a zero byte
+ConfigResult ConfigModule::DeleteEntry(const std::string& sectionName, const std::string& key, bool immediate) {
+  const std::string s = TextUpToZero(sectionName), k = TextUpToZero(key);  // texts end at a zero byte
   if (!immediate) return Submit(OpDeleteEntry, {s, k});
   return Apply([&] { return DeleteEntryNow(s, k); });
 }
 
-ConfigResult ConfigModule::DeleteEntryNow(const std::string& section, const std::string& key) {
+ConfigResult ConfigModule::DeleteEntryNow(const std::string& sectionName, const std::string& key) {
   int start = 1;
-  int h = FindSectionHeader(section, start, false);
+  int h = FindSectionHeader(sectionName, start, false);
   if (h == -1) return ConfigResult::SectionNotFound;
   int first = h;
   int last = SectionEnd(h);
@@ -57,18 +57,19 @@ ConfigResult ConfigModule::RenameSectionNow(const std::string& oldName, const st
   return ConfigResult::Done;
 }
 
-ConfigResult ConfigModule::RenameKey(const std::string& section, const std::string& key, const std::string& newKey,
+ConfigResult ConfigModule::RenameKey(const std::string& sectionName, const std::string& key, const std::string& newKey,
                                      bool immediate) {
-  const std::string s = TextUpToZero(section), k = TextUpToZero(key), to = TextUpToZero(newKey);
+  const std::string s = TextUpToZero(sectionName), k = TextUpToZero(key), to = TextUpToZero(newKey);
   if (!immediate) return Submit(OpRenameKey, {s, k, to});
   return Apply([&] { return RenameKeyNow(s, k, to); });
 }
 
-ConfigResult ConfigModule::RenameKeyNow(const std::string& section, const std::string& key, const std::string& newKey) {
+ConfigResult ConfigModule::RenameKeyNow(const std::string& sectionName, const std::string& key,
+                                        const std::string& newKey) {
   int start = 1;
-  int h = FindSectionHeader(section, start, true);
+  int h = FindSectionHeader(sectionName, start, true);
   if (h == -1) return ConfigResult::SectionNotFound;
-  int a = h + TextByteCount("[" + section + "]");
+  int a = h + TextByteCount("[" + sectionName + "]");
   int k = buffer.Find(RawBytesOf("\n" + key + "="), a);
   if (k == -1) return ConfigResult::KeyNotFound;
   k += 1;

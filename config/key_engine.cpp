@@ -48,23 +48,24 @@ int ConfigModule::FindNextHeader(int from, int limit) {
   }
 }
 
-ConfigResult ConfigModule::WriteKey(const std::string& section, const std::string& key, const std::string& value,
+ConfigResult ConfigModule::WriteKey(const std::string& sectionName, const std::string& key, const std::string& value,
                                     bool immediate) {
   // Texts end at their first zero byte: stored, one would end the content's
   // text there, and every line after it with it.
-  const std::string s = TextUpToZero(section), k = TextUpToZero(key), v = TextUpToZero(value);
+  const std::string s = TextUpToZero(sectionName), k = TextUpToZero(key), v = TextUpToZero(value);
   if (!immediate) return Submit(OpWriteKey, {s, k, v});
   return Apply([&] { return WriteKeyNow(s, k, v); });
 }
 
-ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::string& key, const std::string& value) {
-  const Bytes header = Join("[", section, "]");
+ConfigResult ConfigModule::WriteKeyNow(const std::string& sectionName, const std::string& key,
+                                       const std::string& value) {
+  const Bytes header = Join("[", sectionName, "]");
   const Bytes keyLine = Join("\r\n", key, "=");  // a new line gets CR LF
   const Bytes keyAfterLineEnd = Join("\n", key, "=");
   int appends = 0;
   int start = 0;
   for (;;) {
-    int h = FindSectionHeader(section, start, true);
+    int h = FindSectionHeader(sectionName, start, true);
     if (h == -1) {
       int oldLength = buffer.GetLength();
       Bytes appended = oldLength > 0 ? kLineBreak : Bytes();
@@ -94,12 +95,12 @@ ConfigResult ConfigModule::WriteKeyNow(const std::string& section, const std::st
   }
 }
 
-std::string ConfigModule::ReadKey(const std::string& section, const std::string& key, const std::string& defaultText,
-                                  bool emptyIsMissing) {
+std::string ConfigModule::ReadKey(const std::string& sectionName, const std::string& key,
+                                  const std::string& defaultText, bool emptyIsMissing) {
   int start = 0;
-  int h = FindSectionHeader(section, start, true);
+  int h = FindSectionHeader(sectionName, start, true);
   if (h == -1) return defaultText;
-  int headerEnd = h + TextByteCount(section) + 1;
+  int headerEnd = h + TextByteCount(sectionName) + 1;
   int k = buffer.Find(Join("\n", key, "="), headerEnd);
   if (k == -1) return defaultText;
   k += 1;

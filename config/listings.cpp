@@ -112,11 +112,11 @@ int ConfigModule::ListSectionsWithKey(const std::string& key, std::vector<std::s
 }
 
 int ConfigModule::ListKeysWithValue(const std::string& value, std::vector<std::string>& keys,
-                                    const std::string& section) {
+                                    const std::string& sectionOrAny) {
   keys.clear();
   // An empty value is an "=" that a line end follows.
   const Bytes pattern = RawBytesOf("=" + value);
-  const Bytes wanted = RawBytesOf(section);
+  const Bytes wanted = RawBytesOf(sectionOrAny);
   int searchFrom = 1;
   for (;;) {
     DispatchWaitingMessages();
@@ -125,7 +125,7 @@ int ConfigModule::ListKeysWithValue(const std::string& value, std::vector<std::s
     searchFrom = m + 1;
     int lineBreak = buffer.FindLast({'\n'}, m - 1);
     int lineStart = lineBreak == -1 ? 1 : lineBreak + 1;
-    if (!section.empty()) {
+    if (!sectionOrAny.empty()) {
       // The nearest "[" ... "]" and a line end above on one line names the
       // section; no line-start test is made here.
       bool inSection = false;

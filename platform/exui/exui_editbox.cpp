@@ -82,8 +82,8 @@ class EditboxExView : public ControlView {
       }
       multi_->setPalette(palette);
       QTextCursor cursor(multi_->document());
-      cursor.setPosition(std::min<int>(from, shown.size()));
-      cursor.setPosition(std::min<int>(to, shown.size()), QTextCursor::KeepAnchor);
+      cursor.setPosition(static_cast<int>(std::min<qsizetype>(from, shown.size())));
+      cursor.setPosition(static_cast<int>(std::min<qsizetype>(to, shown.size())), QTextCursor::KeepAnchor);
       multi_->setTextCursor(cursor);
       multi_->ensureCursorVisible();
     } else {

@@ -166,7 +166,9 @@ TEST_P(StorePropertyTest, ReadsAgreeWithTheModelAndTheFileMirrorsTheContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StorePropertyTest, ::testing::Values(FileStorage, MemoryStorage),
-                         [](const auto& info) { return std::string(info.param == FileStorage ? "File" : "Memory"); });
+                         [](const auto& caseInfo) {
+                           return std::string(caseInfo.param == FileStorage ? "File" : "Memory");
+                         });
 
 // Any bytes at all in names, values and content: nothing may crash or hang,
 // and the file must always hold the content.

@@ -91,7 +91,7 @@ TEST(BuiltInSounds, Mp3Formats) {
     EXPECT_EQ(h.rate, c.expected.rate);
     EXPECT_EQ(h.channelMode, c.expected.channelMode);
     // Constant bit rate: the length follows from the size.
-    const double seconds = mp3.size() * 8.0 / (c.expected.kbps * 1000.0);
+    const double seconds = static_cast<double>(mp3.size()) * 8.0 / (c.expected.kbps * 1000.0);
     EXPECT_NEAR(seconds, c.seconds, 0.5);
   }
 }

@@ -60,7 +60,7 @@ TEST_P(DisplayPlatform, ChoosesXOnlyWhereThereIsOneAndNoChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayPlatform, ::testing::ValuesIn(platformCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Which platforms the application object tries, and whether each of them
 // needs an X or Wayland display: only then does a failure mean no

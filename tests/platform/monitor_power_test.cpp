@@ -382,6 +382,6 @@ TEST_P(DpmsPath, RequestsInOrderAndFallsBackWhereDpmsFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DpmsPath, ::testing::ValuesIn(dpmsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -72,6 +72,6 @@ TEST_P(SessionBus, AddressWhereLibdbusWouldFindOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionBus, ::testing::ValuesIn(busCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -269,8 +269,8 @@ TEST_P(MissingMixerTest, PlaysNothingAndTheNextSoundTriesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Libraries, MissingMixerTest,
                          ::testing::Values("libkorvinta-no-such-mixer.so.0", "libSDL2-2.0.so.0"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return info.index == 0 ? std::string("Missing") : std::string("WithoutMixerFunctions");
+                         [](const ::testing::TestParamInfo<const char*>& caseInfo) {
+                           return caseInfo.index == 0 ? std::string("Missing") : std::string("WithoutMixerFunctions");
                          });
 
 // The audio server may come up only after the program: a device that cannot be

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TeardownCase{"HandlerUnload", Entry::RightButtonHandler, Close::Unload},
                       TeardownCase{"TimerWindowSystemClose", Entry::TimerProcedure, Close::WindowSystem},
                       TeardownCase{"TimerUnload", Entry::TimerProcedure, Close::Unload}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The same through the runtime's application: the handler runs in the
 // program's message loop, the loop ends once it has returned, the widgets

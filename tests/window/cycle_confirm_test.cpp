@@ -58,7 +58,7 @@ TEST_P(CycleConfirm, AsksWithTheBoxOfItsPhaseAndKeepsRunningOnAnyOtherAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPhases, CycleConfirm, ::testing::ValuesIn(kBoxes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct LeftOpen {
   const char* name;
@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
     BothPhases, CycleConfirmLeftOpen,
     ::testing::Values(LeftOpen{"Work", CycleState::Working, CycleState::ReadyForRest, "mp3:1:/", {}},
                       LeftOpen{"Rest", CycleState::Resting, CycleState::ReadyForWork, "mp3:1:/", {-1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -211,6 +211,6 @@ TEST_P(CycleTransition, DoesWhatTheStateTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, CycleTransition, ::testing::ValuesIn(kTransitions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_P(CycleTickWrap, PhaseEndsOnTime) {
 INSTANTIATE_TEST_SUITE_P(TickCount, CycleTickWrap,
                          ::testing::Values(Wrap{"Passes2To31", 0x7FFF0000u}, Wrap{"WrapsAt2To32", 0xFFFF0000u},
                                            Wrap{"StartsOnLastTick", 0xFFFFFFFFu}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct Minutes {
   const char* name;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CycleTickMinutes,
                                            Minutes{"Default", "52", 3'119'999, 3120, 3'120'000},
                                            Minutes{"FullWidth", "０.５", 29'999, 30, 30'000},
                                            Minutes{"LeadingNumber", "2分钟", 119'000, 120, 120'000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CycleTick, LoweringTheMinutesBelowTheElapsedTimeEndsAtTheNextTick) {
   OnRunButtonClick();

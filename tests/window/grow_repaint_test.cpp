@@ -46,6 +46,6 @@ TEST_P(GrowRepaintTest, EachStepShowsThePixelsOfAWholePaint) {
 INSTANTIATE_TEST_SUITE_P(EachSkin, GrowRepaintTest,
                          ::testing::Values(Skin{"LightBlue", "LightBlueSkin.png"},
                                            Skin{"BrightPurple", "BrightPurpleSkin.png"}, Skin{"None", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

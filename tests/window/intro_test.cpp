@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(WhileTypingOrWaiting, IntroCutShort,
                          ::testing::Values(CutShort{"ClosedWhileTyping", 1000, true, false},
                                            CutShort{"ClosedInThePause", 9300, true, true},
                                            CutShort{"CancelledByANewerText", 1000, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Intro, NothingIsTypedOrOfferedWhenTheWindowIsAlreadyClosing) {
   WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, "x");
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(StartPlaces, GrowOnScreen,
                                            GrowPlace{"PartlyAboveTheTop", false, -40, 0},
                                            GrowPlace{"NearTheBottom", true, 13, 0},
                                            GrowPlace{"PartlyBelowTheBottom", true, -57, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(GrowStepTop, KeepsTheTopInTheAreaFirst) {
   const struct {

@@ -71,7 +71,7 @@ TEST_P(SettingsMinutes, EveryKeystrokeIsStoredAndAnEmptyBoxStaysEmptyAfterAResta
 INSTANTIATE_TEST_SUITE_P(BothBoxes, SettingsMinutes,
                          ::testing::Values(MinuteBox{"Work", 编辑框EX工作时间, "工作时间", "52"},
                                            MinuteBox{"Rest", 编辑框EX休息时间, "休息时间", "17"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct PromptBox {
   const char* name;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     BothPrompts, SettingsPrompts,
     ::testing::Values(PromptBox{"WorkEnd", 选择框EX工作结束时提示, 按钮EX工作结束铃音, "工作结束提示"},
                       PromptBox{"RestEnd", 选择框EX休息结束时提示, 按钮EX休息结束铃音, "休息结束提示"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct TrayCase {
   const char* name;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(EveryState, SettingsTrayOption,
                                            TrayCase{"Working", CycleState::Working, true},
                                            TrayCase{"ReadyForRest", CycleState::ReadyForRest, false},
                                            TrayCase{"Resting", CycleState::Resting, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SettingsBindings, ScreenOffOptionWhileRestingOnlyStores) {
   Start();
@@ -305,7 +305,7 @@ TEST_P(SettingsRingtone, AWindowUnloadedWhileTheDialogIsOpenStoresNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothButtons, SettingsRingtone, ::testing::ValuesIn(kRingtoneButtons),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 class SettingsChooseOpenFile : public SettingsFixture {
  protected:

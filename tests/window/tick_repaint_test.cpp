@@ -82,6 +82,6 @@ TEST(SkinRepaintTest, AnyPartShowsThePixelsOfAWholePaint) {
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, TickRepaintTest,
                          ::testing::Values(Layout{"PanelClosed", 0}, Layout{"PanelOpen", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -36,10 +36,10 @@ PropertyValue ControlRecord::Attribute(const std::string& key) const {
   return it == attributes.end() ? PropertyValue() : it->second;
 }
 
-ControlRecord* WindowRecord::Find(ControlId id) {
-  if (id == 0) return &self;
+ControlRecord* WindowRecord::Find(ControlId controlId) {
+  if (controlId == 0) return &self;
   for (auto& c : controls)
-    if (c.id == id) return &c;
+    if (c.id == controlId) return &c;
   return nullptr;
 }
 

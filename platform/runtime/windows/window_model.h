@@ -37,7 +37,7 @@ struct WindowRecord {
   ControlRecord self;                   // the window, control 0
   std::vector<ControlRecord> controls;  // description order
 
-  ControlRecord* Find(ControlId id);
+  ControlRecord* Find(ControlId controlId);
 };
 
 constexpr std::uint8_t kItemSelected = 1;
