@@ -21,13 +21,6 @@ constexpr std::uint32_t kIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 // Set while the exit box is open: a further right click opens no second box.
 bool exitBoxOpen = false;
 
-// Sent by the shell to the window of each icon that a vanished notification
-// area took with it.
-UINT TrayIconLostMessage() {
-  static const UINT message = RegisterWindowMessageA("TrayIconLost");
-  return message;
-}
-
 // Without an icon to click, a hidden window could not be found again: it is
 // shown minimised instead. Minimised where the program cannot restore it
 // (native Wayland), it would not come back at the phase end: there it is

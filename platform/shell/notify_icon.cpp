@@ -133,8 +133,13 @@ void ReportTrayMouse(TrayIconKey key, UINT mouseMessage) {
   SendMessageA(key.window, it->second.callbackMessage, key.id, static_cast<LPARAM>(mouseMessage));
 }
 
+UINT TrayIconLostMessage() {
+  static const UINT message = RegisterWindowMessageA("TrayIconLost");
+  return message;
+}
+
 void ReportTrayHostLost() {
-  static const UINT iconLost = RegisterWindowMessageA("TrayIconLost");
+  const UINT iconLost = TrayIconLostMessage();
   // The icons went with the area; the host only tidies up what it kept.
   const auto lost = std::move(icons);
   icons.clear();

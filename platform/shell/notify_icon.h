@@ -115,5 +115,7 @@ void ReportTrayMouse(TrayIconKey key, UINT mouseMessage);
 // The notification area went away with every icon in it: "TrayIconLost" goes
 // to the window of each.
 void ReportTrayHostLost();
+// The number of the registered message "TrayIconLost".
+UINT TrayIconLostMessage();
 // A notification area appeared: "TaskbarCreated" goes to every window.
 void ReportTrayHostAppeared();

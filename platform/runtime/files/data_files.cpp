@@ -153,11 +153,15 @@ std::string ReplacementTarget(const std::string& nativePath) {
   return target;
 }
 
+// Where the last "/" of a native path is: the folder before it, the name after.
+std::size_t NameStart(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
 std::string ReplacementScratch(const std::string& target) {
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + name + ".new";
+  std::size_t name = NameStart(target);
+  return target.substr(0, name) + "." + target.substr(name) + ".new";
 }
 
 // Makes the data durable: flushed to the device before anything names it.
@@ -172,8 +176,8 @@ bool Flush(int fd) {
 // may not read cannot be flushed: the file is then old or new after a power
 // cut, only which one is open.
 void FlushFolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::size_t name = NameStart(path);
+  std::string folder = name == 0 ? "." : name == 1 ? "/" : path.substr(0, name - 1);
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
