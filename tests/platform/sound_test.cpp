@@ -1,7 +1,11 @@
 #include "platform/runtime/system/sound.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdint>
@@ -111,6 +115,7 @@ class DiskAudioTest : public ::testing::Test {
   // Stops everything and proves the device gets silence from then on.
   void ExpectStopSilences() {
     StopAllSound();
+    ASSERT_TRUE(WaitUntilSoundHandled());
     const size_t from = Written() + kInFlight;
     const size_t to = WaitUntilWritten(from + kBytesPerSecond);
     size_t nonZero = 0;
@@ -274,16 +279,27 @@ INSTANTIATE_TEST_SUITE_P(Libraries, MissingMixerTest,
                          });
 
 // The audio server may come up only after the program: a device that cannot be
-// opened is tried again by the next sound.
-TEST_F(DiskAudioTest, AFailedOpenIsTriedAgainByTheNextSound) {
+// opened is tried again, but only by a sound asked for a minute after the
+// failure (each failed opening costs memory in the ALSA back end).
+TEST_F(DiskAudioTest, AFailedOpenIsTriedAgainByASoundAMinuteLater) {
+  std::atomic<std::uint32_t> now{1000};
+  SetTickClock([&] { return now.load(); });
   setenv("SDL_DISKAUDIOFILE", (dir_ / "missing" / "device.raw").c_str(), 1);  // cannot be opened
   PlayWavData(SineWav(0.1, 440));
+  ASSERT_TRUE(WaitUntilSoundHandled());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+  const std::string mp3 = WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3"));
+  now += 59000;
+  StartMp3Playback(1, mp3);  // too soon: the device is not tried
+  ASSERT_TRUE(WaitUntilSoundHandled());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_FALSE(fs::exists(output_));
-  setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-  StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  now += 1000;
+  StartMp3Playback(1, mp3);
   ASSERT_TRUE(BecomesLoud(0));
   ExpectStopSilences();
+  SetTickClock({});
 }
 
 // Every call returns, opens no device and leaves no audio running; the sounds
@@ -291,11 +307,13 @@ TEST_F(DiskAudioTest, AFailedOpenIsTriedAgainByTheNextSound) {
 TEST_F(DiskAudioTest, WithoutADeviceEverythingIsSilent) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   PlayWavData(SineWav(0.1, 440));
+  ASSERT_TRUE(WaitUntilSoundHandled());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  ASSERT_TRUE(WaitUntilSoundHandled());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   StopAllSound();
-  CloseSoundDevice();
+  EXPECT_TRUE(CloseSoundDevice());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_FALSE(fs::exists(output_));
   // The same calls with a device reach it: the driver alone made the silence.
@@ -318,9 +336,126 @@ TEST_F(DiskAudioTest, CallsFromManyThreadsAtOnce) {
       }
     });
   for (auto& thread : threads) thread.join();
+  ASSERT_TRUE(WaitUntilSoundHandled());
   EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_TRUE(BecomesLoud(0));
   ExpectStopSilences();
+}
+
+// A device that does not answer: SDL's disk driver opening a FIFO that nobody
+// reads blocks, as a stopped audio server does, until a reader comes.
+class HungDeviceTest : public DiskAudioTest {
+ protected:
+  void SetUp() override {
+    DiskAudioTest::SetUp();
+    signal(SIGPIPE, SIG_IGN);  // the reader goes away before the device closes
+    fifo_ = dir_ / "device.fifo";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    setenv("SDL_DISKAUDIOFILE", fifo_.c_str(), 1);
+  }
+  void TearDown() override {
+    SetTickClock({});
+    Drain();  // lets a thread still held by the device go on
+    DiskAudioTest::TearDown();
+    draining_ = false;
+    if (drainer_.joinable()) drainer_.join();
+    if (reader_ >= 0) close(reader_);
+  }
+  // The device answers: its file opens. Reads see no data (end of file) until
+  // the device has opened it.
+  void Answer() {
+    if (reader_ < 0) reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    fcntl(reader_, F_SETFL, 0);
+  }
+  // The device answers and whatever it plays from now on is read, so its
+  // writes never block.
+  void Drain() {
+    Answer();
+    if (drainer_.joinable()) return;
+    draining_ = true;
+    drainer_ = std::thread([this] {
+      char buffer[65536];
+      while (draining_)
+        if (read(reader_, buffer, sizeof buffer) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  std::atomic<bool> draining_{false};
+  std::thread drainer_;
+  // Whether the first `bytes` the device is given hold a loud sample.
+  bool LoudFirst(size_t bytes) {
+    std::vector<std::int16_t> samples(bytes / 2);
+    size_t got = 0;
+    char* into = reinterpret_cast<char*>(samples.data());
+    EXPECT_TRUE(WaitUntil([&] {
+      const ssize_t n = read(reader_, into + got, bytes - got);
+      if (n > 0) got += static_cast<size_t>(n);
+      return got == bytes;
+    }));
+    for (std::int16_t s : samples)
+      if (std::abs(s) > 1000) return true;
+    return false;
+  }
+  fs::path fifo_;
+  int reader_ = -1;
+};
+
+// Every call returns while the device has not answered, and a close waits only
+// a bounded time for it.
+TEST_F(HungDeviceTest, CallsReturnWhileTheDeviceDoesNotAnswer) {
+  PlayWavData(SineWav(20, 440));
+  StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  StopAllSound();
+  PlayWavData(SineWav(20, 440));
+  EXPECT_FALSE(WaitUntilSoundHandled());
+  EXPECT_FALSE(CloseSoundDevice());
+  // Once the device answers, the thread takes requests again.
+  Drain();
+  EXPECT_TRUE(WaitUntil([] { return WaitUntilSoundHandled(); }));
+  EXPECT_TRUE(CloseSoundDevice());
+}
+
+// What reaches a device that answers late: a sound asked for just before it
+// answers plays; one stopped while it waited, or one that waited too long,
+// is dropped.
+struct LateAnswerCase {
+  const char* name;
+  bool stopWhileWaiting;
+  std::uint32_t waitedMs;  // between the ringtone and the answer
+  bool heard;
+};
+
+class LateAnswerTest : public HungDeviceTest, public ::testing::WithParamInterface<LateAnswerCase> {};
+
+TEST_P(LateAnswerTest, RingtoneAskedBeforeTheDeviceAnswers) {
+  std::atomic<std::uint32_t> now{1000};
+  SetTickClock([&] { return now.load(); });
+  StartMp3Playback(1, WriteFile("work.mp3", BuiltInData("DefaultWorkEndRingtone.mp3")));
+  ASSERT_FALSE(WaitUntilSoundHandled());  // held in the device's opening
+  if (GetParam().stopWhileWaiting) StopAllSound();
+  now += GetParam().waitedMs;
+  Answer();
+  EXPECT_EQ(LoudFirst(3 * kBytesPerSecond), GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateAnswerTest,
+                         ::testing::Values(LateAnswerCase{"AnsweredSoonPlays", false, 1000, true},
+                                           LateAnswerCase{"StoppedWhileWaitingIsDropped", true, 1000, false},
+                                           LateAnswerCase{"AnsweredLateIsDropped", false, 60000, false}),
+                         [](const ::testing::TestParamInfo<LateAnswerCase>& caseInfo) {
+                           return std::string(caseInfo.param.name);
+                         });
+
+// The process ends while the device hangs: the exit does not wait for it, and
+// says so.
+TEST_F(HungDeviceTest, ExitDoesNotWaitForADeviceThatDoesNotAnswer) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PlayWavData(SineWav(20, 440));
+        const bool held = !WaitUntilSoundHandled();  // the thread is in the device
+        std::exit(held ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "audio device does not answer");
 }
 
 TEST(Sound, RecorderSeesEveryRequestInsteadOfTheDevice) {

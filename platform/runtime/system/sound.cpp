@@ -5,9 +5,11 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,12 +17,12 @@
 #include "platform/runtime/loop/tick_clock.h"
 #include "platform/runtime/files/whole_files.h"
 
-namespace {
+// Every call into SDL, the mixer and the audio server runs on one sound thread
+// of this file. An audio server that hangs (stopped, overloaded) holds that
+// thread for as long as it likes; the callers only queue a request and go on,
+// so no window handler or tick ever waits for the device.
 
-// One lock over the recorder and every mixer call: callers come from the UI
-// thread and from short-lived worker threads.
-std::mutex soundMutex;
-SoundRecorder recorder;
+namespace {
 
 // SDL2_mixer pulls in SDL and some forty libraries (decoders, a synthesizer,
 // audio server clients) worth megabytes of resident memory. Sound plays for
@@ -42,16 +44,87 @@ struct MixerLibrary {
   KORVINTA_MIXER_FUNCTIONS(KORVINTA_MIXER_POINTER)
 #undef KORVINTA_MIXER_POINTER
 };
-MixerLibrary mix;  // filled exactly while the device is open
 constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
-std::string mixerSoname = kMixerSoname;
+
+// A request as the callers queue it for the sound thread.
+struct Command {
+  enum Kind { Wav, Mp3, Stop, Close } kind;
+  Bytes data;                   // Wav
+  std::string path;             // Mp3, a program path
+  int count = 0;                // Mp3
+  std::uint32_t askedAt = 0;    // tick count when asked
+  std::uint64_t stopsSeen = 0;  // stops asked before this request
+  std::uint64_t number = 0;     // requests are numbered in the order asked
+};
+
+// State shared between the callers and the sound thread. It is never
+// destroyed: a sound thread left stuck in a hung server at exit must not find
+// it gone.
+struct Shared {
+  std::mutex mutex;                  // guards the fields below; never held across a device call
+  std::condition_variable wake;      // the sound thread waits on it
+  std::condition_variable answered;  // callers waiting for the thread wait on it
+  std::deque<Command> queue;
+  std::uint64_t stops = 0;               // StopAllSound calls so far
+  std::uint64_t asked = 0, handled = 0;  // numbers of the last request queued / handled
+  bool threadRunning = false, exiting = false, threadEnded = false;
+  bool stuck = false;  // a wait for the thread gave up and it has not answered since
+  std::string mixerSoname = kMixerSoname;
+  bool forgetFailure = false;  // the next sound tries the device at once
+  std::thread thread;
+};
+Shared& shared = *new Shared;
+
+// The recorder has a lock of its own: a recorder call never waits for sound.
+std::mutex recorderMutex;
+SoundRecorder recorder;
+
+// A request waits at most this long for the device; one the device answers
+// later is dropped, so a ringtone never plays long after its phase ended.
+constexpr std::uint32_t kStaleMs = 3000;
+// Requests beyond this many are dropped while the thread is held by the device.
+constexpr size_t kMaxQueued = 64;
+// How long CloseSoundDevice and the exit wait for the sound thread.
+constexpr auto kCloseWait = std::chrono::seconds(2);
+
+// ---- The sound thread's own state: only it reads or writes what follows. ----
+
+MixerLibrary mix;  // filled exactly while the device is open
+enum class Device { Closed, Open };
+Device device = Device::Closed;
+std::vector<Mix_Chunk*> channelChunks;  // the chunk each channel was given
+Mix_Music* music = nullptr;
+
+// An open device keeps SDL's audio thread waking many times a second even in
+// silence, so it is closed once nothing has played for a while and opened
+// again by the next sound.
+constexpr std::uint32_t kIdleCloseMs = 3000;
+std::uint32_t lastBusyTick = 0;  // tick count when something last played
+
+// Each failed opening costs memory inside the ALSA back end that is never
+// given back, and with no device at all every sound would fail again. After a
+// failure the device is tried again only by a sound asked for a minute later:
+// an audio server that starts after the program is still found.
+constexpr std::uint32_t kRetryAfterMs = 60000;
+bool openFailed = false;
+std::uint32_t openFailedAt = 0;
+
+bool StopAskedSince(const Command& command) {
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  return shared.stops != command.stopsSeen;
+}
 
 // Loads the library and finds every function; false, with nothing loaded,
 // when the library or any function is missing.
 bool LoadMixer() {
+  std::string soname;
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    soname = shared.mixerSoname;
+  }
   // Local: the program itself never sees these symbols, and SDL's resolve
   // through the mixer's own dependencies.
-  void* handle = dlopen(mixerSoname.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return false;
   MixerLibrary loaded;
   loaded.handle = handle;
@@ -79,91 +152,78 @@ void UnloadMixer() {
   mix = {};
 }
 
-// SDL keeps data of each thread that calls it (its error text) and frees it
-// only on threads it started itself; the callers here are the program's own,
-// often short-lived threads, so each call frees it before it returns.
-struct ReleaseSdlThreadData {
-  ~ReleaseSdlThreadData() {
-    if (mix.handle != nullptr) mix.SDL_TLSCleanup();
-  }
-};
-
-enum class Device { Closed, Open };
-Device device = Device::Closed;
-std::vector<Mix_Chunk*> channelChunks;  // the chunk each channel was given
-Mix_Music* music = nullptr;
-
-// An open device keeps SDL's audio thread waking many times a second even in
-// silence, so it is closed once nothing has played for a while and opened
-// again by the next sound.
-constexpr std::uint32_t kIdleCloseMs = 3000;
-std::uint32_t lastBusyTick = 0;  // tick count when something last played
-std::condition_variable watcherWake;
-bool watcherStopping = false;
-
-void CloseDeviceLocked();
-
-// Looks once a second, only while the device is open, whether it is idle.
-void WatchIdleDevice() {
-  std::unique_lock<std::mutex> lock(soundMutex);
-  while (!watcherStopping) {
-    if (device != Device::Open) {
-      watcherWake.wait(lock);
-      continue;
-    }
-    watcherWake.wait_for(lock, std::chrono::seconds(1));
-    if (watcherStopping || device != Device::Open) continue;
-    const std::uint32_t now = GetTickCountMs();
-    if (mix.Mix_Playing(-1) > 0 || mix.Mix_PlayingMusic())
-      lastBusyTick = now;
-    else if (now - lastBusyTick >= kIdleCloseMs)
-      CloseDeviceLocked();
-  }
+// ALSA prints its errors ("ALSA lib ... Unknown PCM default") to the terminal
+// by itself; a missing device is no news to the user. The library is held
+// loaded from then on, so the handler stays its handler.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsaError);
 }
 
-// Joined at exit, before the lock and the condition it waits on are destroyed
-// (statics of this file are destroyed in reverse order of definition).
-struct IdleWatcher {
-  std::thread thread;
-  void Start() {
-    if (!thread.joinable()) thread = std::thread(WatchIdleDevice);
-    watcherWake.notify_all();
-  }
-  // At exit the device closes and its libraries are unloaded while this
-  // file's state still stands; no sound opens them again after that.
-  ~IdleWatcher() {
-    {
-      std::lock_guard<std::mutex> lock(soundMutex);
-      watcherStopping = true;
-      CloseDeviceLocked();
+void CloseDevice() {
+  if (device == Device::Open) {
+    if (music != nullptr) {
+      mix.Mix_HaltMusic();
+      mix.Mix_FreeMusic(music);
     }
-    watcherWake.notify_all();
-    if (thread.joinable()) thread.join();
+    mix.Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : channelChunks)
+      if (chunk != nullptr) mix.Mix_FreeChunk(chunk);
+    mix.Mix_CloseAudio();
+    mix.Mix_Quit();
+    UnloadMixer();
   }
-} idleWatcher;
+  music = nullptr;
+  channelChunks.clear();
+  device = Device::Closed;
+}
 
 // Opened on first use only, so a program that never sounds never touches audio.
-// A device that cannot be opened is tried again by the next sound, not before:
-// the audio server may start only after the program, at login.
 bool EnsureDevice() {
-  lastBusyTick = GetTickCountMs();
+  const std::uint32_t now = GetTickCountMs();
+  lastBusyTick = now;
   if (device == Device::Open) return true;
-  if (watcherStopping || !LoadMixer()) return false;
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.forgetFailure) openFailed = false;
+    shared.forgetFailure = false;
+  }
+  if (openFailed && now - openFailedAt < kRetryAfterMs) return false;
+  openFailed = true;  // until the opening below succeeds
+  openFailedAt = now;
+  if (!LoadMixer()) return false;
+  SilenceAlsa();
   mix.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (mix.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     UnloadMixer();
+    openFailedAt = GetTickCountMs();  // a hung server counts from its answer
     return false;
   }
   mix.Mix_Init(MIX_INIT_MP3);
   if (mix.Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
     mix.Mix_Quit();
     UnloadMixer();
+    openFailedAt = GetTickCountMs();
     return false;
   }
   channelChunks.assign(mix.Mix_AllocateChannels(8), nullptr);
   device = Device::Open;
-  idleWatcher.Start();
+  openFailed = false;
+  lastBusyTick = GetTickCountMs();
   return true;
+}
+
+// A sound is played only when the device answered in time and no stop was
+// asked for while it waited.
+bool StillWanted(const Command& command) {
+  return GetTickCountMs() - command.askedAt <= kStaleMs && !StopAskedSince(command);
 }
 
 // Chunks of sounds that have ended are freed when the next sound starts.
@@ -249,17 +309,9 @@ bool LooksLikeMpegAudio(const std::string& nativePath) {
   return false;
 }
 
-}  // namespace
-
-void PlayWavData(const Bytes& data) {
-  std::lock_guard<std::mutex> lock(soundMutex);
-  const ReleaseSdlThreadData release;
-  if (recorder) {
-    recorder({SoundRequest::Wav, data, {}, 0});
-    return;
-  }
-  if (data.empty() || !EnsureDevice()) return;
-  SDL_RWops* rw = mix.SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+void PlayWav(const Command& command) {
+  if (command.data.empty() || !StillWanted(command) || !EnsureDevice() || !StillWanted(command)) return;
+  SDL_RWops* rw = mix.SDL_RWFromConstMem(command.data.data(), static_cast<int>(command.data.size()));
   Mix_Chunk* chunk = rw ? mix.Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes into its own buffer
   if (chunk == nullptr) return;
   const int channel = FreeChannel();
@@ -267,67 +319,198 @@ void PlayWavData(const Bytes& data) {
     mix.Mix_FreeChunk(chunk);
     return;
   }
-  channelChunks[channel] = chunk;
+  channelChunks[static_cast<size_t>(channel)] = chunk;
 }
 
-void StartMp3Playback(int count, const std::string& path) {
-  std::lock_guard<std::mutex> lock(soundMutex);
-  const ReleaseSdlThreadData release;
-  if (recorder) {
-    recorder({SoundRequest::Mp3, {}, path, count});
-    return;
-  }
+void PlayMp3(const Command& command) {
   HaltMusic();
-  const std::string nativePath = NativeFileName(path);
-  if (path.empty() || !LooksLikeMpegAudio(nativePath) || !EnsureDevice()) return;
+  const std::string nativePath = NativeFileName(command.path);
+  if (command.path.empty() || !StillWanted(command) || !LooksLikeMpegAudio(nativePath) || !EnsureDevice() ||
+      !StillWanted(command))
+    return;
   SDL_RWops* rw = mix.SDL_RWFromFile(nativePath.c_str(), "rb");
   music = rw ? mix.Mix_LoadMUSType_RW(rw, MUS_MP3, 1) : nullptr;
   if (music == nullptr) return;
   // The mixer counts plays, not repeats: 1 plays once.
-  if (mix.Mix_PlayMusic(music, count < 1 ? 1 : count) != 0) HaltMusic();
+  if (mix.Mix_PlayMusic(music, command.count < 1 ? 1 : command.count) != 0) HaltMusic();
 }
 
-void StopAllSound() {
-  std::lock_guard<std::mutex> lock(soundMutex);
-  const ReleaseSdlThreadData release;
-  if (recorder) {
-    recorder({SoundRequest::StopAll, {}, {}, 0});
-    return;
-  }
-  HaltAll();
+// Closes the device once nothing has played for a while.
+void CloseIfIdle() {
+  if (device != Device::Open) return;
+  const std::uint32_t now = GetTickCountMs();
+  if (mix.Mix_Playing(-1) > 0 || mix.Mix_PlayingMusic())
+    lastBusyTick = now;
+  else if (now - lastBusyTick >= kIdleCloseMs)
+    CloseDevice();
 }
 
-void CloseSoundDevice() {
-  std::lock_guard<std::mutex> lock(soundMutex);
-  CloseDeviceLocked();
-}
-
-namespace {
-
-// With soundMutex held.
-void CloseDeviceLocked() {
-  HaltAll();
-  if (device == Device::Open) {
-    for (Mix_Chunk*& chunk : channelChunks) {
-      if (chunk != nullptr) mix.Mix_FreeChunk(chunk);
-      chunk = nullptr;
+void RunSoundThread() {
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  for (;;) {
+    if (shared.queue.empty() && !shared.exiting) {
+      // Looks once a second, only while the device is open, whether it is idle.
+      if (device == Device::Open)
+        shared.wake.wait_for(lock, std::chrono::seconds(1));
+      else
+        shared.wake.wait(lock);
     }
-    mix.Mix_CloseAudio();
-    mix.Mix_Quit();
-    UnloadMixer();
+    if (shared.queue.empty()) {
+      if (shared.exiting) break;
+      lock.unlock();
+      CloseIfIdle();
+      lock.lock();
+      continue;
+    }
+    const Command command = std::move(shared.queue.front());
+    shared.queue.pop_front();
+    lock.unlock();
+    switch (command.kind) {
+      case Command::Wav:
+        PlayWav(command);
+        break;
+      case Command::Mp3:
+        PlayMp3(command);
+        break;
+      case Command::Stop:
+        HaltAll();
+        break;
+      case Command::Close:
+        CloseDevice();
+        break;
+    }
+    lock.lock();
+    shared.stuck = false;
+    shared.handled = command.number;
+    shared.answered.notify_all();
   }
-  channelChunks.clear();
-  device = Device::Closed;
+  // At exit the device closes and its libraries are unloaded while the
+  // program's exit handlers have not yet run.
+  lock.unlock();
+  CloseDevice();
+  lock.lock();
+  shared.threadEnded = true;
+  shared.answered.notify_all();
 }
+
+// With shared.mutex held.
+void QueueLocked(Command command) {
+  if (shared.exiting) return;
+  command.askedAt = GetTickCountMs();
+  command.stopsSeen = shared.stops;
+  command.number = ++shared.asked;
+  if (shared.queue.size() >= kMaxQueued) shared.queue.pop_front();
+  shared.queue.push_back(std::move(command));
+  if (!shared.threadRunning) {
+    shared.threadRunning = true;
+    shared.thread = std::thread(RunSoundThread);
+  }
+  shared.wake.notify_all();
+}
+
+// Waits for the sound thread's answer, but never longer than kCloseWait, and
+// not at all while it is known to be held by the device.
+template <typename Done>
+bool WaitForAnswer(std::unique_lock<std::mutex>& lock, Done done) {
+  if (shared.stuck) return done();
+  if (shared.answered.wait_for(lock, kCloseWait, done)) return true;
+  shared.stuck = true;
+  return false;
+}
+
+// Ends the sound thread at exit (statics are destroyed in reverse order of
+// definition; this one is defined last).
+struct SoundThreadOwner {
+  ~SoundThreadOwner() {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    if (!shared.threadRunning) return;
+    shared.exiting = true;
+    shared.queue.clear();
+    shared.wake.notify_all();
+    if (WaitForAnswer(lock, [] { return shared.threadEnded; })) {
+      lock.unlock();
+      shared.thread.join();
+      return;
+    }
+    // A hung audio server never gives the thread back; the process ends
+    // without it rather than waiting for ever.
+    shared.thread.detach();
+    std::fputs("korvinta: the audio device does not answer; exiting without closing it\n", stderr);
+  }
+};
 
 }  // namespace
 
+void PlayWavData(const Bytes& data) {
+  {
+    std::lock_guard<std::mutex> lock(recorderMutex);
+    if (recorder) {
+      recorder({SoundRequest::Wav, data, {}, 0});
+      return;
+    }
+  }
+  Command command{Command::Wav, data, {}, 0};
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  QueueLocked(std::move(command));
+}
+
+void StartMp3Playback(int count, const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(recorderMutex);
+    if (recorder) {
+      recorder({SoundRequest::Mp3, {}, path, count});
+      return;
+    }
+  }
+  Command command{Command::Mp3, {}, path, count};
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  QueueLocked(std::move(command));
+}
+
+void StopAllSound() {
+  {
+    std::lock_guard<std::mutex> lock(recorderMutex);
+    if (recorder) {
+      recorder({SoundRequest::StopAll, {}, {}, 0});
+      return;
+    }
+  }
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  // Sounds still waiting in the queue were asked before the stop: gone.
+  std::erase_if(shared.queue, [](const Command& c) { return c.kind == Command::Wav || c.kind == Command::Mp3; });
+  ++shared.stops;
+  QueueLocked(Command{Command::Stop, {}, {}, 0});
+}
+
+bool CloseSoundDevice() {
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  shared.forgetFailure = true;
+  if (!shared.threadRunning) return true;
+  if (shared.exiting) return shared.threadEnded;
+  QueueLocked(Command{Command::Close, {}, {}, 0});
+  const std::uint64_t number = shared.asked;
+  return WaitForAnswer(lock, [number] { return shared.handled >= number; });
+}
+
+bool WaitUntilSoundHandled() {
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  if (!shared.threadRunning) return true;
+  if (shared.exiting) return shared.threadEnded;
+  const std::uint64_t number = shared.asked;
+  return WaitForAnswer(lock, [number] { return shared.handled >= number; });
+}
+
 void SetSoundRecorder(SoundRecorder newRecorder) {
-  std::lock_guard<std::mutex> lock(soundMutex);
+  std::lock_guard<std::mutex> lock(recorderMutex);
   recorder = std::move(newRecorder);
 }
 
 void SetMixerLibrary(const std::string& soname) {
-  std::lock_guard<std::mutex> lock(soundMutex);
-  mixerSoname = soname.empty() ? kMixerSoname : soname;
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  shared.mixerSoname = soname.empty() ? kMixerSoname : soname;
+  shared.forgetFailure = true;
 }
+
+namespace {
+SoundThreadOwner soundThreadOwner;
+}  // namespace

@@ -1,9 +1,13 @@
 #pragma once
 // Sound playback: WAV data from memory and MP3 files, on SDL2_mixer, which is
 // loaded only while the audio device is open (see CloseSoundDevice). Every
-// call returns at once and may come from any thread. Without an audio device,
-// or with data it cannot play, nothing plays and nothing is reported; a device
-// that could not be opened is tried again by the next sound.
+// call returns at once and may come from any thread: the device is opened,
+// played and stopped on a sound thread of its own, so an audio server that
+// hangs holds only that thread. A sound the device does not take within a few
+// seconds of the call is dropped, as is one asked for before a later
+// StopAllSound. Without an audio device, or with data it cannot play, nothing
+// plays and nothing is reported; a device that could not be opened is tried
+// again by the first sound asked for a minute or more after the failure.
 #include <functional>
 #include <string>
 
@@ -22,10 +26,18 @@ void StartMp3Playback(int count, const std::string& path);
 // Stops the MP3 and every WAV sound.
 void StopAllSound();
 
-// Closes the audio device and unloads the mixer library; the next call opens
-// it again (reads SDL's environment anew, e.g. SDL_AUDIODRIVER). The device
-// also closes by itself once nothing has played for a few seconds, and at exit.
-void CloseSoundDevice();
+// Closes the audio device and unloads the mixer library; the next sound opens
+// it again at once, also after a failure (reads SDL's environment anew, e.g.
+// SDL_AUDIODRIVER). Waits for the sound thread, at most two seconds: false
+// when it did not answer in time (a hung audio server holds it). The device
+// also closes by itself once nothing has played for a few seconds, and at
+// exit, where a sound thread that does not answer is left behind.
+bool CloseSoundDevice();
+
+// Waits until the sound thread has handled every request asked for so far
+// (played, dropped or stopped it), at most two seconds; false when it did not
+// answer in time. For tests and tools that look at the device afterwards.
+bool WaitUntilSoundHandled();
 
 // What the calls asked for, as a recorder sees it.
 struct SoundRequest {
@@ -41,6 +53,6 @@ using SoundRecorder = std::function<void(const SoundRequest& request)>;
 void SetSoundRecorder(SoundRecorder recorder);
 
 // Tests name another library to load in place of SDL2_mixer at the next
-// device opening (a missing one, or one without the mixer's functions).
-// Empty restores SDL2_mixer.
+// device opening (a missing one, or one without the mixer's functions), tried
+// at once. Empty restores SDL2_mixer.
 void SetMixerLibrary(const std::string& soname);
