@@ -20,6 +20,8 @@ packages=(
   xfsprogs e2fsprogs
   # The number tests run under a decimal-comma locale, as on a German desktop.
   locales
+  # A private PipeWire session with its PulseAudio server, for the sound tests.
+  pipewire pipewire-pulse wireplumber
 )
 
 # A StatusNotifierItem watcher and host for the tray test on such a host; the
