@@ -1,5 +1,6 @@
 #include "platform/runtime/system/sound.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -456,6 +457,31 @@ TEST_F(HungDeviceTest, ExitDoesNotWaitForADeviceThatDoesNotAnswer) {
         std::exit(held ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "audio device does not answer");
+}
+
+// The sound libraries keep their own messages off the terminal: ALSA's when
+// it finds no device, mpg123's for a damaged MP3.
+TEST_F(DiskAudioTest, SoundLibrariesWriteNothingToTheTerminal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Bytes damaged = BuiltInData("DefaultWorkEndRingtone.mp3");
+  for (size_t at = 20000; at < 60000; at += 997) damaged[at] ^= 0xA5;  // broken frames and headers
+  const std::string mp3 = WriteFile("damaged.mp3", damaged);
+  const std::string emptyAlsa = WriteFile("alsa.conf", Bytes{});
+  EXPECT_EXIT(
+      {
+        // Disk: the damaged file plays to its end; the writes are SDL's
+        // note about its disk driver.
+        StartMp3Playback(1, mp3);
+        const bool played = BecomesLoud(0) && WaitUntil([&] { return Written() > 32 * kBytesPerSecond; });
+        CloseSoundDevice();
+        // ALSA with an empty configuration: no device at all.
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("ALSA_CONFIG_PATH", emptyAlsa.c_str(), 1);
+        PlayWavData(SineWav(0.1, 440));
+        const bool answered = WaitUntilSoundHandled();
+        std::exit(played && answered ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), ::testing::Not(::testing::ContainsRegex("ALSA|[Hh]eader|Xing|mpg123|MPEG")));
 }
 
 TEST(Sound, RecorderSeesEveryRequestInsteadOfTheDevice) {

@@ -441,6 +441,29 @@ struct SoundThreadOwner {
 
 }  // namespace
 
+// mpg123 prints its complaints about damaged MP3s ("Illegal Audio-MPEG-Header",
+// "Xing stream size off") to the terminal unless each decoder handle is told
+// to keep quiet, and the handles are the mixer's own. The program exports
+// this function (see the folder's CMakeLists.txt), so the mixer, loaded later,
+// finds it before mpg123's: every handle it makes is made quiet here.
+extern "C" __attribute__((visibility("default"))) void* mpg123_new(const char* decoder, int* error) {
+  using New = void* (*)(const char*, int*);
+  using Param = int (*)(void*, int, long, double);
+  constexpr int kAddFlags = 2;   // MPG123_ADD_FLAGS
+  constexpr long kQuiet = 0x20;  // MPG123_QUIET
+  void* library = dlopen("libmpg123.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (library == nullptr) {
+    if (error != nullptr) *error = -1;  // MPG123_ERR
+    return nullptr;
+  }
+  const auto realNew = reinterpret_cast<New>(dlsym(library, "mpg123_new"));
+  const auto param = reinterpret_cast<Param>(dlsym(library, "mpg123_param"));
+  void* handle = realNew != nullptr ? realNew(decoder, error) : nullptr;
+  if (handle != nullptr && param != nullptr) param(handle, kAddFlags, kQuiet, 0);
+  dlclose(library);  // the mixer holds it loaded
+  return handle;
+}
+
 void PlayWavData(const Bytes& data) {
   {
     std::lock_guard<std::mutex> lock(recorderMutex);
