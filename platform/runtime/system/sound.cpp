@@ -154,7 +154,9 @@ void UnloadMixer() {
 
 // ALSA prints its errors ("ALSA lib ... Unknown PCM default") to the terminal
 // by itself; a missing device is no news to the user. The library is held
-// loaded from then on, so the handler stays its handler.
+// loaded from then on, so the handler stays its handler, and so does the
+// configuration it parsed: loaded anew with the mixer, ALSA parsed it again
+// at each opening and kept about 100 kB of it each time.
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 void SilenceAlsa() {
   static bool done = false;
