@@ -1,6 +1,7 @@
-// Resident memory over many failed openings of the audio device: ALSA with an
-// empty configuration, so SDL's ALSA back end finds no device at all (a
-// virtual machine, a remote desktop). Each round asks for the device anew
+// Resident memory over many failed openings of the audio device: SDL's ALSA
+// back end with ALSA's own configuration, made to name a sound card that is
+// not there, and no audio server, so no device is found at all (a virtual
+// machine, a remote desktop). Each round asks for the device anew
 // (CloseSoundDevice lets the next sound try at once), plays a WAV sound and
 // waits for the sound thread; RSS is printed every 20 rounds.
 //
@@ -37,9 +38,15 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 240;
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("korvinta_empty_alsa_" + std::to_string(::getpid()));
-  std::ofstream{config};
+  // ALSA's whole configuration, with a sound card that no machine has.
+  std::ofstream(config) << "</usr/share/alsa/alsa.conf>\ndefaults.pcm.card 99\ndefaults.ctl.card 99\n";
   setenv("SDL_AUDIODRIVER", "alsa", 1);
   setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  // No audio server to find: an empty runtime folder.
+  const std::filesystem::path runtime = config.string() + ".run";
+  std::filesystem::create_directories(runtime);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  unsetenv("PULSE_SERVER");
   const Bytes& chime = BuiltInData("PhaseStartSound.wav");
   std::printf("failed device openings, RSS in kB\n%5d %8ld\n", 0, ResidentKb());
   for (int i = 1; i <= rounds; ++i) {
@@ -49,5 +56,6 @@ int main(int argc, char** argv) {
     if (i % 20 == 0) std::printf("%5d %8ld\n", i, ResidentKb());
   }
   std::filesystem::remove(config);
+  std::filesystem::remove_all(runtime);
   return 0;
 }

@@ -16,9 +16,10 @@
 #    The click time is taken when xdotool returns, so every figure carries the
 #    same few milliseconds of X round trips; compare the rows.
 # 2. Memory with no sound device: phases of 0.02 minute (each ends at its
-#    second tick) with ringtones on, SDL_AUDIODRIVER=alsa and an empty ALSA
-#    configuration, so every attempt to open the device fails. The program's
-#    RSS at the start and after every 20 phases.
+#    second tick) with ringtones on, SDL_AUDIODRIVER=alsa, ALSA's own
+#    configuration made to name a sound card no machine has, and no audio
+#    server, so every attempt to open the device fails. The program's RSS at
+#    the start and after every 20 phases.
 set -euo pipefail
 
 korvinta=$(realpath "${1:-build/app/korvinta}")
@@ -124,8 +125,9 @@ fi
 
 echo
 echo "Memory with no sound device: RSS in kB after n phases of 0.02 minute"
-: >"$work/empty-alsa.conf"
-export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/empty-alsa.conf"
+printf "</usr/share/alsa/alsa.conf>\\ndefaults.pcm.card 99\\ndefaults.ctl.card 99\\n" >"$work/no-card.conf"
+mkdir -p "$work/no-server"
+export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-card.conf" XDG_RUNTIME_DIR="$work/no-server"
 start "工作时间=0.02\r\n休息时间=0.02\r\n"
 rss() { awk "/^VmRSS/ { print \$2 }" "/proc/$pid/status"; }
 printf "%5d %8d\n" 0 "$(rss)"
