@@ -21,6 +21,8 @@ using namespace exui_skin;
 namespace {
 
 constexpr int kTitleBand = 28;
+// The corner radius of the progress bar's filled part.
+constexpr double kFillRadius = 3.5;
 
 // Draws a skin picture over target keeping its edges (the title band, the
 // frame) and stretching the middle; only the pieces that reach `part` when
@@ -257,14 +259,20 @@ class ProgressbarExView : public ControlView {
     value_ = record.Int(ProgressbarEx::Value);
     minimum_ = record.Int(ProgressbarEx::Minimum);
     maximum_ = record.Int(ProgressbarEx::Maximum);
-    const double after = FilledWidth();
-    // A tick writes the bar every second, but its end moves a pixel only
-    // every few seconds: repaint only the columns around the old and the
-    // new end (the rounded end and its smoothing reach 4 pixels).
-    if (before == after) return;
-    const int left = static_cast<int>(std::floor(std::min(before, after))) - 5;
-    const int right = static_cast<int>(std::ceil(std::max(before, after))) + 5;
-    update(QRect(left, 0, right - left, height()).intersected(rect()));
+    RepaintEnd(before);
+  }
+  // A tick writes the value and the maximum alone.
+  bool TakesAlone(std::int32_t number) const override {
+    return number == ProgressbarEx::Value || number == ProgressbarEx::Minimum || number == ProgressbarEx::Maximum;
+  }
+  void RefreshProperties(const std::vector<std::pair<std::int32_t, PropertyValue>>& values) override {
+    const double before = FilledWidth();
+    for (const auto& [number, value] : values) {
+      if (number == ProgressbarEx::Value) value_ = value.AsInt();
+      if (number == ProgressbarEx::Minimum) minimum_ = value.AsInt();
+      if (number == ProgressbarEx::Maximum) maximum_ = value.AsInt();
+    }
+    RepaintEnd(before);
   }
   QString DisplayedText() const override { return QString::number(Fraction(), 'f', 3); }
 
@@ -283,6 +291,19 @@ class ProgressbarExView : public ControlView {
   }
   // Where the filled part ends; 0 when nothing is filled.
   double FilledWidth() const { return Fraction() > 0 ? FilledRect().right() : 0; }
+  // A tick writes the bar every second, but its end moves a pixel only
+  // every few seconds: repaint only the columns around the old and the new
+  // end (the rounded end and its smoothing reach 4 pixels).
+  void RepaintEnd(double before) {
+    const double after = FilledWidth();
+    if (before == after) return;
+    // A filled part narrower than its two rounded ends changes shape as a
+    // whole: then from the bar's start.
+    const double narrower = std::min(before, after);
+    const int left = narrower < 2.5 + 2 * kFillRadius + 1 ? 0 : static_cast<int>(std::floor(narrower)) - 5;
+    const int right = static_cast<int>(std::ceil(std::max(before, after))) + 5;
+    update(QRect(left, 0, right - left, height()).intersected(rect()));
+  }
   void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -302,7 +323,7 @@ class ProgressbarExView : public ControlView {
       g.setColorAt(0, accent.lighter(135));
       g.setColorAt(1, accent);
       QPainterPath bar;
-      bar.addRoundedRect(CutTo(filled, part), 3.5, 3.5);
+      bar.addRoundedRect(CutTo(filled, part), kFillRadius, kFillRadius);
       p.fillPath(bar, g);
     }
     p.setPen(QPen(accent.lighter(130), 1));

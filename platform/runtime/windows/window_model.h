@@ -11,10 +11,14 @@
 
 #include "platform/runtime/windows/window_runtime.h"
 
+struct ControlKind;
+
 struct ControlRecord {
   ControlId id = 0;
   std::string name;  // GBK
   std::string kind;  // "Window" for the window itself
+  // The kind's entry once looked up by its name (KindOfLocked); kinds stay.
+  const ControlKind* kindEntry = nullptr;
   ControlId parent = 0;
   std::map<std::int32_t, PropertyValue> properties;
   std::map<std::string, PropertyValue> attributes;  // design attributes (font, icon, ...)
@@ -63,6 +67,9 @@ bool SnapshotControl(ControlRef ref, ControlRecord& out);
 // Marks the control for repaint (caller holds ModelMutex); one queued flush
 // on the UI thread repaints every marked control from its record.
 void MarkDirtyLocked(ControlRef ref);
+// The same for a write of one property: a view that takes that property
+// alone (ControlView::TakesAlone) is handed just its new value.
+void MarkPropertyDirtyLocked(ControlRef ref, std::int32_t number);
 
 // Puts the window in the middle of the primary screen's free area.
 void CentreOnScreen(ControlRecord& window);
@@ -92,6 +99,9 @@ LoadedWindow* FindByHandleLocked(HWND handle);
 void CreateWindowViews(WindowId window);
 void DestroyWindowViews(WindowId window);
 void ApplyRecordToView(ControlRef ref);
+// Hands the view the values of the properties written since its last
+// repaint, or its whole record when it takes one of them only with the rest.
+void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numbers);
 bool HasWindowViews(WindowId window);
 // After WindowReady: the window may show (as its record says).
 void ShowWindowViews(WindowId window);
