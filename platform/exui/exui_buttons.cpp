@@ -77,9 +77,20 @@ class SuperbuttonExView : public ControlView {
   QRect OpaqueArea() const override { return FaceInterior(rect()); }
 
  protected:
-  // One line of a caption, laid out once for as long as it is shown.
+  // A word of a caption (the text between two spaces), laid out once for as
+  // long as it is shown: a tick's new text is one or two new numbers at most.
+  struct WordLayout {
+    QList<QGlyphRun> glyphs;   // positions from the word's top left
+    std::vector<int> offsets;  // where each character starts, and the end
+    qreal width = 0;
+  };
+  // A line: its words side by side, a space's advance apart.
   struct LineLayout {
-    QList<QGlyphRun> glyphs;   // positions from the line's top left
+    struct Piece {
+      std::shared_ptr<const WordLayout> word;
+      int x = 0;
+    };
+    std::vector<Piece> pieces;
     std::vector<int> offsets;  // where each character starts, and the end
     int width = 0;
   };
@@ -89,7 +100,7 @@ class SuperbuttonExView : public ControlView {
     QRect text;     // the caption's box, drawn centred in its height
     QRect textInk;  // the lines themselves
     int lineSpacing = 0;
-    std::vector<std::shared_ptr<const LineLayout>> lines;
+    std::vector<LineLayout> lines;
   };
 
   // The caption as shown. A caption written while the button is hidden (the
@@ -128,15 +139,12 @@ class SuperbuttonExView : public ControlView {
     }
     return layout_;
   }
-  // A line laid out once per distinct text: a tick changes the second line
-  // alone, and measuring, repainting and painting it again share this.
-  std::shared_ptr<const LineLayout> LineOf(const QString& text) const {
-    if (linesFont_ != font() || lines_.size() > 16) {
-      lines_.clear();  // the layouts in use hold their own lines
-      linesFont_ = font();
-    }
-    if (auto it = lines_.constFind(text); it != lines_.constEnd()) return it.value();
-    auto line = std::make_shared<LineLayout>();
+  // A word laid out once per distinct text: measuring, repainting and
+  // painting a tick's caption share it.
+  std::shared_ptr<const WordLayout> WordOf(const QString& text) const {
+    if (words_.size() > 256) words_.clear();  // the layouts in use hold their own words
+    if (auto it = words_.constFind(text); it != words_.constEnd()) return it.value();
+    auto word = std::make_shared<WordLayout>();
     QTextLayout layout(text, font(), this);
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
@@ -149,14 +157,43 @@ class SuperbuttonExView : public ControlView {
     }
     layout.endLayout();
     if (textLine.isValid()) {
-      line->glyphs = layout.glyphRuns();
-      line->width = static_cast<int>(std::ceil(textLine.naturalTextWidth()));
-      line->offsets.reserve(static_cast<size_t>(text.size()) + 1);
-      for (int i = 0; i <= text.size(); ++i) line->offsets.push_back(static_cast<int>(textLine.cursorToX(i)));
+      word->glyphs = layout.glyphRuns();
+      word->width = textLine.naturalTextWidth();
+      word->offsets.reserve(static_cast<size_t>(text.size()) + 1);
+      for (int i = 0; i <= text.size(); ++i) word->offsets.push_back(static_cast<int>(textLine.cursorToX(i)));
     } else {
-      line->offsets.assign(static_cast<size_t>(text.size()) + 1, 0);
+      word->offsets.assign(static_cast<size_t>(text.size()) + 1, 0);
     }
-    lines_.insert(text, line);
+    words_.insert(text, word);
+    return word;
+  }
+  // A line from its words; each word starts at a whole pixel.
+  LineLayout LineOf(const QString& text) const {
+    if (wordsFont_ != font()) {
+      words_.clear();
+      wordsFont_ = font();
+      spaceWidth_ = QFontMetricsF(font(), this).horizontalAdvance(QLatin1Char(' '));
+    }
+    LineLayout line;
+    qreal x = 0;
+    qsizetype start = 0;
+    for (;;) {
+      const qsizetype space = text.indexOf(QLatin1Char(' '), start);
+      const qsizetype end = space < 0 ? text.size() : space;
+      if (end > start) {
+        auto word = WordOf(text.mid(start, end - start));
+        const int at = qRound(x);
+        for (qsizetype i = 0; i < end - start; ++i) line.offsets.push_back(at + word->offsets[static_cast<size_t>(i)]);
+        x = at + word->width;
+        line.pieces.push_back({std::move(word), at});
+      }
+      if (space < 0) break;
+      line.offsets.push_back(static_cast<int>(x));
+      x += spaceWidth_;
+      start = space + 1;
+    }
+    line.offsets.push_back(static_cast<int>(std::ceil(x)));
+    line.width = static_cast<int>(std::ceil(x));
     return line;
   }
   Layout LayOut() const {
@@ -165,7 +202,7 @@ class SuperbuttonExView : public ControlView {
     int textWidth = 0;
     for (const QString& text : Caption().split(QLatin1Char('\n'))) {
       layout.lines.push_back(LineOf(text));
-      textWidth = std::max(textWidth, layout.lines.back()->width);
+      textWidth = std::max(textWidth, layout.lines.back().width);
     }
     const int count = static_cast<int>(layout.lines.size());
     layout.lineSpacing = metrics.lineSpacing();
@@ -222,8 +259,8 @@ class SuperbuttonExView : public ControlView {
       while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
              a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
         ++suffix;
-      const LineLayout& lineA = *before.lines[static_cast<size_t>(i)];
-      const LineLayout& lineB = *now.lines[static_cast<size_t>(i)];
+      const LineLayout& lineA = before.lines[static_cast<size_t>(i)];
+      const LineLayout& lineB = now.lines[static_cast<size_t>(i)];
       const auto at = [](const LineLayout& line, qsizetype n) { return line.offsets[static_cast<size_t>(n)]; };
       const int widthA = lineA.width, widthB = lineB.width;
       // The same width: the common end stays where it was.
@@ -251,7 +288,11 @@ class SuperbuttonExView : public ControlView {
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
       const QRect line = LineRect(layout, i);
       if (!line.adjusted(-margin, -margin, margin, margin).intersects(event->rect())) continue;
-      for (const QGlyphRun& run : layout.lines[i]->glyphs) p.drawGlyphRun(line.topLeft(), run);
+      for (const LineLayout::Piece& piece : layout.lines[i].pieces) {
+        const QRect word(line.x() + piece.x, line.y(), static_cast<int>(std::ceil(piece.word->width)), line.height());
+        if (!word.adjusted(-margin, -margin, margin, margin).intersects(event->rect())) continue;
+        for (const QGlyphRun& run : piece.word->glyphs) p.drawGlyphRun(word.topLeft(), run);
+      }
     }
   }
 
@@ -275,8 +316,9 @@ class SuperbuttonExView : public ControlView {
   QSize pictureSize_{24, 24};
   mutable Layout layout_;
   mutable std::optional<LayoutKey> layoutFor_;
-  mutable QHash<QString, std::shared_ptr<const LineLayout>> lines_;
-  mutable QFont linesFont_;
+  mutable QHash<QString, std::shared_ptr<const WordLayout>> words_;
+  mutable QFont wordsFont_;
+  mutable qreal spaceWidth_ = 0;
 };
 
 // The settings switch: a toggle look, flipped by the program, not by the click.
