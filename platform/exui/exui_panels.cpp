@@ -284,13 +284,16 @@ class ProgressbarExView : public ControlView {
     return std::clamp(f, 0.0, 1.0);
   }
   // The filled part's rectangle for the current values.
+  // Its width is whole pixels: the end then moves, and the bar repaints,
+  // only when it reaches a new column, not at every tick of a long phase
+  // (a 52-minute phase moves it a column every 4.6 s).
   QRectF FilledRect() const {
     QRectF filled = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-    filled.setWidth(filled.width() * Fraction());
+    filled.setWidth(std::floor(filled.width() * Fraction()));
     return filled;
   }
   // Where the filled part ends; 0 when nothing is filled.
-  double FilledWidth() const { return Fraction() > 0 ? FilledRect().right() : 0; }
+  double FilledWidth() const { return FilledRect().width() > 0 ? FilledRect().right() : 0; }
   // A tick writes the bar every second, but its end moves a pixel only
   // every few seconds: repaint only the columns around the old and the new
   // end (the rounded end and its smoothing reach 4 pixels).
@@ -316,9 +319,7 @@ class ProgressbarExView : public ControlView {
     QPainterPath path;
     path.addRoundedRect(CutTo(track, part), 5, 5);
     p.fillPath(path, QColor(255, 255, 255, 210));
-    const double f = Fraction();
-    if (f > 0) {
-      const QRectF filled = FilledRect();
+    if (const QRectF filled = FilledRect(); filled.width() > 0) {
       QLinearGradient g(filled.topLeft(), filled.bottomLeft());
       g.setColorAt(0, accent.lighter(135));
       g.setColorAt(1, accent);
