@@ -99,7 +99,7 @@ fi
 perThread() {
   local t name count ran
   for t in /proc/$1/task/*; do
-    name=$(tr " " _ <"$t/comm" 2>/dev/null) || continue
+    name=$(tr " " _ 2>/dev/null <"$t/comm") || continue
     count=$(awk "/ctxt_switches/ { s += \$2 } END { print s }" "$t/status" 2>/dev/null) || continue
     ran=$(awk "{ print \$1 }" "$t/schedstat" 2>/dev/null) || continue
     [ -n "$name" ] && [ -n "$count" ] && [ -n "$ran" ] && printf "%s %s %s %s\n" "${t##*/}" "$name" "$count" "$ran"
@@ -109,15 +109,15 @@ perThread() {
 begin() {
   perThread "$1" >"$work/$2.threads0"
   if [ "$callgrind" = 1 ] && [ "$1" = "$pid" ]; then
-    callgrind_control -z "$pid" >/dev/null
-    callgrind_control -i on "$pid" >/dev/null
+    callgrind_control -z "$pid" >/dev/null 2>&1
+    callgrind_control -i on "$pid" >/dev/null 2>&1
   fi
 }
 # Under callgrind: the instructions run since begin, per second.
 instructionsPerTick() {
   local dump
-  callgrind_control -d "$1" "$pid" >/dev/null
-  callgrind_control -i off "$pid" >/dev/null
+  callgrind_control -d "$1" "$pid" >/dev/null 2>&1
+  callgrind_control -i off "$pid" >/dev/null 2>&1
   sleep 1
   dump=$(ls -t "$work"/callgrind.out.* | head -1)
   awk -v d="$seconds" -v name="$2" "/^(summary|totals):/ { n = \$2 }
