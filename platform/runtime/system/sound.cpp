@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/loop/tick_clock.h"
-#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/text/text_codes.h"
 
 namespace {
 

@@ -107,7 +107,7 @@ bool ParseValue(const std::string& text, PropertyValue& value, std::string& erro
     return true;
   }
   double d = 0;
-  if (text.find('.') != std::string::npos && ParseWholeNumber(text, d)) {
+  if (text.find('.') != std::string::npos && ParseDecimalNumber(text, d)) {
     value = d;
     return true;
   }
