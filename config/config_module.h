@@ -4,6 +4,34 @@
 // typed values by section and key, and registry values as a third storage.
 // Modifying requests pass through a queue, because the search loops let
 // waiting messages run and a handler may call back into the store.
+//
+// The class's member functions are defined across the sources of config/:
+//   config_object.cpp        the object's life: ConfigModule, ~ConfigModule,
+//                            Destroy, Clone, Open, Close, InvokeClose, Reload,
+//                            SaveAs, GetAllText, SetAllText, GetFilePath,
+//                            SetReservedFlag; the file mirror: Apply,
+//                            ReplaceContent, TakeOutsideChanges, OpenDiskFile
+//   key_engine.cpp           the queue and the key search: WriteKey, ReadKey,
+//                            DrainQueue, FindNextHeader, Submit, CarryOut,
+//                            WriteKeyNow, FindSectionHeader, ShowConfigMessage
+//   entry_edits.cpp          DeleteEntry, RenameSection, RenameKey (and their
+//                            Now forms), SectionEnd
+//   listings.cpp             ListSections, ListKeys, ListSectionsWithKey,
+//                            ListKeysWithValue
+//   typed_values.cpp         SetFile, SetSection, WriteText / ReadText,
+//                            WriteNumber / ReadNumber, WriteBool / ReadBool,
+//                            ReadBoolUnlessFalse, WriteDateTime / ReadDateTime,
+//                            StoreText, StoredText
+//   byte_values.cpp          WriteBytes, ReadBytes, ByteValuePath
+//   control_persistence.cpp  SaveOrRestoreControls and the Save... / Restore...
+//                            pair of each single-value control kind
+//   list_persistence.cpp     the Save... / Restore... pairs of the list kinds
+//                            (ListBox, CheckListBox, ComboList)
+//   window_geometry.cpp      SaveWindowGeometry, RestoreWindowGeometry
+// Line ends of the text are line_ends.h's. The path and marker helpers the
+// store uses (FileBaseName, DirectoryOf, TextBetween, UnescapeQuotes) are
+// platform/runtime/text/'s, included below for code that uses them with the
+// store.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -1,5 +1,7 @@
 // ComboboxEx: a drop-down list. Its items and the 1-based CurrentItem live in
 // the record; a user pick stores CurrentItem, then raises ItemSelected.
+#include "platform/exui/exui_combobox.h"
+
 #include <QComboBox>
 #include <QVBoxLayout>
 

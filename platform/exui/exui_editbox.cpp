@@ -1,6 +1,8 @@
 // EditboxEx: the tip area (several lines, read-only, coloured text, a visible
 // selection mark) and the minute boxes (one line, typed into). The record's
 // Text is GBK; the selection is kept in bytes and shown as whole characters.
+#include "platform/exui/exui_editbox.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>

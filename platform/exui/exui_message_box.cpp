@@ -4,6 +4,8 @@
 // It is modal to the program's window only, not to the whole application: the
 // notification-area icon is a window of its own (in an XEmbed tray a widget
 // that Qt would block) and must keep taking clicks while a box is open.
+#include "platform/exui/exui_message_box.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>

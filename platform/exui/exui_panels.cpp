@@ -1,5 +1,7 @@
 // The kinds that frame and show: WindowEx (the window's skin and title bar),
 // MinutesboxEx (the settings panel) and ProgressbarEx.
+#include "platform/exui/exui_panels.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The program's entry and end: the runtime's start-up, the exit routine and
 // the fatal-error path.
-#include "platform/runtime/program/program.h"
+#include "platform/runtime/program/program_lifetime.h"
 
 #include <QApplication>
 

@@ -1,5 +1,7 @@
 // The runtime's own control kinds as real Qt widgets: each view draws its
 // record and reports the user's input (record first, then the event).
+#include "platform/runtime/windows/runtime_kinds.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>

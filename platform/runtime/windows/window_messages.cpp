@@ -1,5 +1,5 @@
 // Messages to a window through its procedure chain, and the keyboard focus.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/window_messages.h"
 
 #include <QWidget>
 

@@ -1,5 +1,7 @@
 // The Qt side of windows: one top-level widget per loaded window, the views of
 // its controls, and the repaint of a view from its record.
+#include "platform/runtime/windows/window_view.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
