@@ -3,8 +3,8 @@
 #include "window/phase_workers.h"
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/system/sound.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 #include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"

@@ -12,8 +12,8 @@
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
 #include "platform/exui/gbk_chars.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 
 using namespace exui_skin;
 

@@ -23,9 +23,9 @@
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 
 using namespace exui_skin;

@@ -2,20 +2,20 @@
 // MinutesboxEx (the settings panel) and ProgressbarEx.
 #include "platform/exui/exui_panels.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 
 using namespace exui_skin;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>  // types and constants only: the functions come from the table below
 #include <SDL_mixer.h>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 #include "platform/runtime/text/conversions.h"
 
 #include <charconv>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 

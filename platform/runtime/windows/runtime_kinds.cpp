@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/list_controls.h"
 
 void NormaliseListWrite(ControlRecord& r, std::int32_t number);

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <sstream>
 
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/files/embedded_resources.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/window_model.h"
 
 namespace {

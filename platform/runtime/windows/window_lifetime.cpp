@@ -9,8 +9,8 @@
 
 #include <mutex>
 
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/window_loops.h"
 #include "platform/runtime/windows/window_model.h"
 

@@ -3,8 +3,8 @@
 
 #include <QWidget>
 
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/control_kind.h"
 
 LRESULT SendControlMessage(ControlRef control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (control.control != 0) return 0;

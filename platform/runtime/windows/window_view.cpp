@@ -8,12 +8,12 @@
 #include <QEvent>
 #include <QWindow>
 
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/system/x11_start_state.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 #include "platform/runtime/windows/window_model.h"
-#include "platform/runtime/system/x11_start_state.h"
 
 namespace {
 
