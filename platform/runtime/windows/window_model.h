@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/windows/event_handlers.h"
+#include "platform/runtime/windows/window_lifetime.h"
 #include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/window_view.h"
 
 struct ControlKind;
 
@@ -71,15 +74,8 @@ void MarkDirtyLocked(ControlRef ref);
 // alone (ControlView::TakesAlone) is handed just its new value.
 void MarkPropertyDirtyLocked(ControlRef ref, std::int32_t number);
 
-// Puts the window in the middle of the primary screen's free area.
-void CentreOnScreen(ControlRecord& window);
-
 // Repaints the marked controls now (UI thread).
 void FlushDirtyNow();
-
-// Raises event number of the control (UI thread): runs the bound handler when
-// its name is in the program's table. Returns whether a handler ran.
-bool RaiseControlEvent(ControlRef ref, std::int32_t event);
 
 // ---- Loaded windows (internal to the runtime) ----
 
@@ -95,21 +91,6 @@ std::map<WindowId, LoadedWindow>& LoadedWindowsLocked();
 // The loaded window of a handle; null when none (caller holds ModelMutex).
 LoadedWindow* FindByHandleLocked(HWND handle);
 
-// window_view.cpp, UI thread: the Qt side of a window.
-void CreateWindowViews(WindowId window);
-void DestroyWindowViews(WindowId window);
-void ApplyRecordToView(ControlRef ref);
-// Hands the view the values of the properties written since its last
-// repaint, or its whole record when it takes one of them only with the rest.
-void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numbers);
-bool HasWindowViews(WindowId window);
-// After WindowReady: the window may show (as its record says).
-void ShowWindowViews(WindowId window);
-
 // window_proc.cpp: the runtime's own window procedure, and timers of a window.
 LRESULT RuntimeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void KillWindowTimers(HWND window);
-
-// window_lifetime.cpp, UI thread: destroys a loaded window now (WM_DESTROY,
-// WM_NCDESTROY, views, record); ends the message loop after the last one.
-void DestroyWindowNow(WindowId window);
