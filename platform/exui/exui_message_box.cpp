@@ -4,6 +4,8 @@
 // It is modal to the program's window only, not to the whole application: the
 // notification-area icon is a window of its own (in an XEmbed tray a widget
 // that Qt would block) and must keep taking clicks while a box is open.
+#include "platform/exui/exui_message_box.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -21,9 +23,9 @@
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 
 using namespace exui_skin;
@@ -95,7 +97,7 @@ void HoldWindow(QDialog& box, QWindow* owner) {
 // The accent of the program's window that is shown, or the default.
 QColor ProgramAccent() {
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible() && top->property("exuiAccent").isValid()) return Accent(top);
+    if (top->isVisible() && HasAccent(top)) return Accent(top);
   return Accent(nullptr);
 }
 
@@ -150,7 +152,7 @@ class SkinnedBox : public QDialog {
     QImage swatch = DecodePicture(request.swatch);
     background_ = swatch.isNull() ? QColor(0xf4, 0xf7, 0xfa) : QColor(swatch.pixel(0, 0));
     accent_ = ProgramAccent();
-    setProperty("exuiAccent", accent_);
+    SetAccent(this, accent_);
     if (!icon_.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon_)));
 
     auto* outer = new QVBoxLayout(this);

@@ -1,13 +1,15 @@
 #include "platform/runtime/system/sound.h"
 
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,10 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <SDL.h>
-
-#include <atomic>
 
 #include "platform/runtime/loop/tick_clock.h"
 #include "resources/builtin_data.h"

@@ -2,6 +2,7 @@
 
 #include <SDL.h>  // types and constants only: the functions come from the table below
 #include <SDL_mixer.h>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/loop/tick_clock.h"
-#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/text/text_codes.h"
 
 // Every call into SDL, the mixer and the audio server runs on one sound thread
 // of this file. An audio server that hangs (stopped, overloaded) holds that
