@@ -278,9 +278,7 @@ class QtTrayHost final : public QObject, public TrayHost {
 
   // Icons on D-Bus whose watcher has no host left: nobody shows them. (With
   // no watcher at all, Qt's own answer already says so.)
-  bool NotifierHostMissing() const {
-    return onNotifierHost_ && NotifierWatcherPresent() && !NotifierHostRegistered();
-  }
+  bool NotifierHostMissing() const { return onNotifierHost_ && NotifierWatcherPresent() && !NotifierHostRegistered(); }
 
   struct Shown {
     QSystemTrayIcon* tray = nullptr;
