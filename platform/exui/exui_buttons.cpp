@@ -38,6 +38,7 @@ class ButtonExView : public ControlView {
     PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
     p.setPen(TextColour(isEnabled()));
     p.drawText(rect().translated(0, Pressed() ? 1 : 0), Qt::AlignCenter, caption_);
+    if (ShowsFocusMark()) PaintFocusMark(p, rect(), Accent(this));
   }
 
  private:
@@ -194,6 +195,7 @@ class SuperbuttonExView : public ControlView {
     if (!layout.picture.isNull()) p.drawImage(layout.picture, picture_);
     p.setPen(TextColour(isEnabled()));
     p.drawText(layout.text, Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    if (ShowsFocusMark()) PaintFocusMark(p, rect(), Accent(this));
   }
 
  private:
@@ -243,6 +245,7 @@ class ImagebuttonExView : public ControlView {
       p.setBrush(ink);
       p.drawEllipse(QPointF(knobs[i], y), 2.0, 2.0);
     }
+    if (ShowsFocusMark()) PaintFocusMark(p, rect(), accent);
   }
 
  private:
@@ -261,6 +264,7 @@ class ChoiceboxExView : public ControlView {
   QString DisplayedText() const override {
     return (checked_ ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + caption_;
   }
+  QString AccessibleText() const override { return caption_; }
 
  protected:
   void OnUserClick() override {
@@ -294,6 +298,7 @@ class ChoiceboxExView : public ControlView {
     }
     p.setPen(TextColour(isEnabled()));
     p.drawText(QRect(side + 6, 0, width() - side - 6, height()), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    if (ShowsFocusMark()) PaintFocusMark(p, rect().adjusted(-2, -2, 2, 2), accent);
   }
 
  private:

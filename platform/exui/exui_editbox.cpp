@@ -46,7 +46,11 @@ class EditboxExView : public ControlView {
       multi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       multi_->viewport()->setAutoFillBackground(false);
       multi_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
-      if (readOnly) multi_->setTextInteractionFlags(Qt::NoTextInteraction);
+      if (readOnly) {
+        // The tip area is read, not typed into: it never takes the keyboard.
+        multi_->setTextInteractionFlags(Qt::NoTextInteraction);
+        multi_->setFocusPolicy(Qt::NoFocus);
+      }
       layout->addWidget(multi_);
       setFocusProxy(multi_);
       QObject::connect(multi_, &QPlainTextEdit::textChanged, this, [this] { UserChanged(); });

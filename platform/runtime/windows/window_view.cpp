@@ -6,6 +6,10 @@
 #include <QEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/idle_release.h"
@@ -118,6 +122,43 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
   }
 }
 
+// The widget that takes the keyboard for a view (an edit box's line, a
+// list's box), or the view itself.
+QWidget* KeyboardWidget(ControlView* view) { return view->focusProxy() ? view->focusProxy() : view; }
+
+// The keyboard: the controls that the description gives a place in the Tab
+// order ("tab=N") are reached by Tab in ascending N; no other control is (a
+// box typed into still takes the focus from a click).
+void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
+  std::vector<std::pair<std::int32_t, QWidget*>> tabbed;
+  for (const ControlRecord& control : record.controls) {
+    auto it = views.controls.find(control.id);
+    if (it == views.controls.end()) continue;
+    QWidget* keyboard = KeyboardWidget(it->second);
+    const auto place = control.attributes.find("tab");
+    if (place == control.attributes.end()) {
+      keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() & ~Qt::TabFocus));
+      continue;
+    }
+    keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() | Qt::TabFocus));
+    tabbed.emplace_back(place->second.AsInt(), it->second);
+  }
+  std::stable_sort(tabbed.begin(), tabbed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < tabbed.size(); ++i) QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
+}
+
+// What a screen reader calls the control: the description's "accessible"
+// text, else what the control shows.
+void UpdateAccessibleName(ControlView* view, const ControlRecord& record) {
+  const auto given = record.attributes.find("accessible");
+  const QString name =
+      given == record.attributes.end() ? view->AccessibleText() : GbkToQString(given->second.AsText());
+  if (view->accessibleName() == name) return;
+  view->setAccessibleName(name);
+  if (view->focusProxy()) view->focusProxy()->setAccessibleName(name);
+}
+
 }  // namespace
 
 QWidget* WidgetOf(ControlRef ref) {
@@ -174,6 +215,7 @@ void CreateWindowViews(WindowId window) {
   // The first control of the description lies on top, skins at the bottom.
   for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) (*it)->raise();
   for (ControlView* cover : views.covers) cover->lower();
+  ArrangeTabOrder(views, record);
 
   ApplyRecordToView(ControlRef{window, 0});
   for (const ControlRecord& control : record.controls) ApplyRecordToView(ControlRef{window, control.id});
@@ -241,5 +283,6 @@ void ApplyRecordToView(ControlRef ref) {
   if (kind && kind->elementDisabled >= 0) disabled = disabled || record.Int(kind->elementDisabled) != 0;
   view->setEnabled(!disabled);
   view->Refresh(record);
+  UpdateAccessibleName(view, record);
   if (view->isVisibleTo(view->parentWidget()) != visible) view->setVisible(visible);
 }
