@@ -143,8 +143,7 @@ void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
     keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() | Qt::TabFocus));
     tabbed.emplace_back(place->second.AsInt(), it->second);
   }
-  std::stable_sort(tabbed.begin(), tabbed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(tabbed.begin(), tabbed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 1; i < tabbed.size(); ++i) QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
 }
 
@@ -152,8 +151,7 @@ void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
 // text, else what the control shows.
 void UpdateAccessibleName(ControlView* view, const ControlRecord& record) {
   const auto given = record.attributes.find("accessible");
-  const QString name =
-      given == record.attributes.end() ? view->AccessibleText() : GbkToQString(given->second.AsText());
+  const QString name = given == record.attributes.end() ? view->AccessibleText() : GbkToQString(given->second.AsText());
   if (view->accessibleName() == name) return;
   view->setAccessibleName(name);
   if (view->focusProxy()) view->focusProxy()->setAccessibleName(name);
