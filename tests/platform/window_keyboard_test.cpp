@@ -37,13 +37,16 @@ TEST(WindowKeyboardTest, TabGoesThroughThePlacedControlsInTheirOrder) {
   TestWindow window;
   ASSERT_TRUE(window.loaded) << window.loadError;
   Activate();
-  ViewOf(kCheck)->setFocus(Qt::TabFocusReason);
+  // The window's first focus: the first place, ahead of controls made before it.
   ASSERT_EQ(Focused(), ViewOf(kCheck));
+  EXPECT_FALSE(ViewOf(kCheck)->ShowsFocusMark());
   // The tip area, the super button and the label have no place: never reached.
-  const QWidget* expected[] = {ViewOf(kSwitch), ViewOf(kButton), Inner<QLineEdit>(kEdit), ViewOf(kCheck)};
+  // The edit box last: it is reached through the line it types into.
+  const QWidget* expected[] = {ViewOf(kButton), ViewOf(kSwitch), Inner<QLineEdit>(kEdit)};
   for (const QWidget* next : expected) {
     PressKey(Focused(), Qt::Key_Tab);
-    EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->metaObject()->className() : "none");
+    EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->metaObject()->className() : "none") << " expected "
+                               << next->metaObject()->className();
   }
   EXPECT_EQ(Inner<QPlainTextEdit>(ControlRef{kWindow, 6})->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(ViewOf(kSuper)->focusPolicy() & Qt::TabFocus, 0);

@@ -141,10 +141,20 @@ void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
       continue;
     }
     keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() | Qt::TabFocus));
-    tabbed.emplace_back(place->second.AsInt(), it->second);
+    tabbed.emplace_back(place->second.AsInt(), keyboard);
   }
   std::stable_sort(tabbed.begin(), tabbed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 1; i < tabbed.size(); ++i) QWidget::setTabOrder(tabbed[i - 1].second, tabbed[i].second);
+  // The chain starts right after the window, so that the window's first
+  // focus goes to the first place shown (Qt links only widgets that take
+  // the focus, so the window does for that moment).
+  const Qt::FocusPolicy topPolicy = views.top->focusPolicy();
+  views.top->setFocusPolicy(Qt::TabFocus);
+  QWidget* previous = views.top;
+  for (const auto& entry : tabbed) {
+    QWidget::setTabOrder(previous, entry.second);
+    previous = entry.second;
+  }
+  views.top->setFocusPolicy(topPolicy);
 }
 
 // What a screen reader calls the control: the description's "accessible"
