@@ -94,6 +94,8 @@ class EditboxExView : public ControlView {
       if (line_->text() != shown) line_->setText(shown);
       QPalette palette = line_->palette();
       palette.setColor(QPalette::Text, colour);
+      // The style draws the focus frame and the selection in it: the skin's.
+      palette.setColor(QPalette::Highlight, Accent(this));
       line_->setPalette(palette);
       if (to > from)
         line_->setSelection(from, to - from);
