@@ -77,7 +77,7 @@ wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | awk '/window state:/{pri
 listed() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$window")" && echo yes; true; }
 iconic() { [ "$(wm_state)" = Iconic ] && echo yes; true; }
 
-# ends_host <how>: the host ends, the watcher stays; the hidden window comes
+# end_host <how>: the host ends, the watcher stays; the hidden window comes
 # back minimised and can be restored; a new host gets the icon back.
 end_host() {
   local how=$1
