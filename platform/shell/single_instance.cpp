@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>

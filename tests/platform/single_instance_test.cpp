@@ -3,6 +3,7 @@
 #include "platform/shell/single_instance.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

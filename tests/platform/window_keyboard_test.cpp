@@ -1,12 +1,11 @@
 // The keyboard: Tab goes through the controls the description places, in
 // that order; Space, Enter and Return click the focused control; the focus
 // mark shows once the keyboard moved the focus; screen readers get names.
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 #include "tests/platform/window_test_support.h"
 
