@@ -7,10 +7,12 @@
 #include "platform/runtime/files/embedded_resources.h"
 #include "platform/runtime/program/program.h"
 #include "platform/runtime/windows/window_runtime.h"
+#include "platform/shell/single_instance.h"
 #include "resources/builtin_data.h"
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
+#include "window/tray.h"
 
 namespace {
 
@@ -65,11 +67,20 @@ int FifthModuleInit() { return 0; }   // sets nothing up; kept for the start-up 
 
 std::string SettingsFilePath() { return ExecutableDirectory() + "/Korvinta.ini"; }
 
+void OnAnotherInstanceStarted() {
+  if (IsWindowLoaded(MainWindow)) BringToFront(MainWindow);
+}
+
 int OpenSettingsAndMainWindow() {
-  // A file that cannot be opened for writing (another instance holds it, it
-  // is read-only, the folder is not writable) still gives its content; the
-  // program runs on with changes kept in memory.
-  configStore->SetFile(SettingsFilePath());
+  const std::string path = SettingsFilePath();
+  // One instance per settings file: a second one would show a second window
+  // and icon, and none of its changes would reach the file the first holds.
+  // It brings the first one forward instead and ends, with no window loaded.
+  if (ClaimSingleInstance("korvinta", path, OnAnotherInstanceStarted) == InstanceClaim::AnotherRuns) return 0;
+  // A file that cannot be opened for writing (it is read-only, the folder is
+  // not writable) still gives its content; the program runs on with changes
+  // kept in memory.
+  configStore->SetFile(path);
   InstantiateWindow(MainWindow, 0, false);
   return 0;
 }

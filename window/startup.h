@@ -32,8 +32,13 @@ int FifthModuleInit();
 // "Korvinta.ini" in the executable's directory.
 std::string SettingsFilePath();
 
-// Opens the settings file and loads the main window (which shows it).
+// Opens the settings file and loads the main window (which shows it). When
+// another instance already runs with the same settings file, it is brought to
+// the front instead, and nothing is opened or loaded.
 int OpenSettingsAndMainWindow();
+
+// Another start with this instance's settings file asked for the window.
+void OnAnotherInstanceStarted();
 
 // The exit routine: closes the settings file and frees the globals.
 void ProgramShutdown();

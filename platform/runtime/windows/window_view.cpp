@@ -9,6 +9,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/system/x11_start_state.h"
@@ -122,6 +124,54 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
   }
 }
 
+// The widget that takes the keyboard for a view (an edit box's line, a
+// list's box), or the view itself.
+QWidget* KeyboardWidget(ControlView* view) { return view->focusProxy() ? view->focusProxy() : view; }
+
+// The keyboard: the controls that the description gives a place in the Tab
+// order ("tab=N") are reached by Tab in ascending N; no other control is (a
+// box typed into still takes the focus from a click).
+void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
+  std::vector<std::pair<std::int32_t, QWidget*>> tabbed;
+  for (const ControlRecord& control : record.controls) {
+    auto it = views.controls.find(control.id);
+    if (it == views.controls.end()) continue;
+    QWidget* keyboard = KeyboardWidget(it->second);
+    const auto place = control.attributes.find("tab");
+    if (place == control.attributes.end()) {
+      keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() & ~Qt::TabFocus));
+      continue;
+    }
+    keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() | Qt::TabFocus));
+    tabbed.emplace_back(place->second.AsInt(), keyboard);
+  }
+  std::stable_sort(tabbed.begin(), tabbed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The chain starts right after the window, so that the window's first
+  // focus goes to the first place shown (Qt links only widgets that take
+  // the focus, so the window does for that moment).
+  const Qt::FocusPolicy topPolicy = views.top->focusPolicy();
+  views.top->setFocusPolicy(Qt::TabFocus);
+  QWidget* previous = views.top;
+  for (const auto& entry : tabbed) {
+    QWidget::setTabOrder(previous, entry.second);
+    previous = entry.second;
+  }
+  views.top->setFocusPolicy(topPolicy);
+}
+
+// What a screen reader calls the control: the description's "accessible"
+// text, else what the control shows.
+void SetAccessibleName(ControlView* view, const QString& name) {
+  if (view->accessibleName() == name) return;
+  view->setAccessibleName(name);
+  if (view->focusProxy()) view->focusProxy()->setAccessibleName(name);
+}
+
+void UpdateAccessibleName(ControlView* view, const ControlRecord& record) {
+  const auto given = record.attributes.find("accessible");
+  SetAccessibleName(view, given == record.attributes.end() ? view->AccessibleText() : GbkToQString(given->second.AsText()));
+}
+
 }  // namespace
 
 QWidget* WidgetOf(ControlRef ref) {
@@ -178,6 +228,7 @@ void CreateWindowViews(WindowId window) {
   // The first control of the description lies on top, skins at the bottom.
   for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) (*it)->raise();
   for (ControlView* cover : views.covers) cover->lower();
+  ArrangeTabOrder(views, record);
 
   ApplyRecordToView(ControlRef{window, 0});
   for (const ControlRecord& control : record.controls) ApplyRecordToView(ControlRef{window, control.id});
@@ -245,6 +296,7 @@ void ApplyRecordToView(ControlRef ref) {
   if (kind && kind->elementDisabled >= 0) disabled = disabled || record.Int(kind->elementDisabled) != 0;
   view->setEnabled(!disabled);
   view->Refresh(record);
+  UpdateAccessibleName(view, record);
   if (view->isVisibleTo(view->parentWidget()) != visible) view->setVisible(visible);
 }
 
@@ -259,11 +311,16 @@ void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numb
   }
   std::vector<std::pair<std::int32_t, PropertyValue>> values;
   values.reserve(numbers.size());
+  bool namedByDescription = false;
   {
     std::lock_guard<std::mutex> lock(ModelMutex());
     const ControlRecord* live = FindLoadedRecordLocked(ref);
     if (!live) return;
     for (std::int32_t n : numbers) values.emplace_back(n, live->Get(n));
+    namedByDescription = live->attributes.count("accessible") != 0;
   }
   view->RefreshProperties(values);
+  // A control named by its caption keeps its name in step with a tick's
+  // caption; a hidden one catches up at its first tick once shown.
+  if (!namedByDescription && view->isVisible()) SetAccessibleName(view, view->AccessibleText());
 }
