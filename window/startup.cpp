@@ -11,6 +11,7 @@
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
+#include "window/program_folders.h"
 
 namespace {
 
@@ -63,9 +64,11 @@ int InitInterfaceIds() { return 0; }  // the two COM identifiers it copied were 
 int FourthModuleInit() { return 0; }  // sets nothing up; kept for the start-up order
 int FifthModuleInit() { return 0; }   // sets nothing up; kept for the start-up order
 
-std::string SettingsFilePath() { return ExecutableDirectory() + "/Korvinta.ini"; }
+std::string SettingsFilePath() { return ThisCopysFolders().settings + "/Korvinta.ini"; }
 
 int OpenSettingsAndMainWindow() {
+  // An installed copy's settings folder may not exist yet.
+  MakeFolderPath(ThisCopysFolders().settings);
   // A file that cannot be opened for writing (another instance holds it, it
   // is read-only, the folder is not writable) still gives its content; the
   // program runs on with changes kept in memory.
