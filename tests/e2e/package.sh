@@ -54,6 +54,11 @@ chown nobody "$home"
 cp "$XAUTHORITY" "$work/xauthority"
 chown nobody "$work/xauthority"
 audio="$home/audio.raw"
+# The music folder as xdg-user-dirs names it, as a desktop session leaves it.
+music="$home/Musik"
+mkdir -p "$music" "$home/.config"
+echo 'XDG_MUSIC_DIR="$HOME/Musik"' >"$home/.config/user-dirs.dirs"
+chown -R nobody "$home"
 
 # Everything under /usr, to find what a run adds there.
 usr_listing() { find /usr -xdev | LC_ALL=C sort; }
@@ -92,6 +97,9 @@ installed_pids() {
 }
 new_installed_pid() { comm -13 <(echo "$1" | sort) <(installed_pids | sort) | grep . | head -n 1; }
 
+# The open-file dialog with the title $title.
+file_dialog() { shown_titled "$title" | head -n 1; }
+
 # gio's child is not this shell's: the end is seen, its status is not.
 close_launched() {
   activate "$window"
@@ -122,6 +130,18 @@ click_on "$window" work_minutes
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 150 0.05
 expect_ini '[基本设置]\r\n工作时间=0.05\r\n软件主旨不再提示=真' "typing 0.05 did not reach $ini"
+# The ringtone dialog opens in the music folder: a bare name typed there
+# comes back in that folder. The file does not exist, so the built-in
+# ringtone still plays at the phase end below.
+send_click "$window" work_ringtone
+title="选择一首工作结束时提示的铃音（右击 铃音 按钮可恢复默认铃音）："
+wait_for "the work-end ringtone's file dialog" file_dialog
+activate "$(file_dialog)"
+xdotool type --delay 100 x.mp3
+xdotool key --clearmodifiers Return
+settle "$window"
+chosen="[基本设置]\\r\\n工作结束铃音=$music/x.mp3\\r\\n工作时间=0.05\\r\\n软件主旨不再提示=真"
+expect_ini "$chosen" "the ringtone dialog did not open in the music folder $music"
 close_launched
 [ "$(stat -c %U "$ini")" = nobody ] || fail "$ini is not nobody's"
 
@@ -149,7 +169,7 @@ loudest=$(tail -c +$((at_end + 1)) "$audio" | od -An -v -t d2 -w2 |
 cmp -s "$ringtone" "$e2e_dir/../../resources/data/DefaultWorkEndRingtone.mp3" ||
   fail "$ringtone does not hold the built-in work-end ringtone"
 close_launched
-expect_ini '[基本设置]\r\n工作时间=0.05\r\n软件主旨不再提示=真' "the second run changed $ini"
+expect_ini "$chosen" "the second run changed $ini"
 
 # Root's copy of the installed program does not write its folder either: it
 # starts with its settings file in root's configuration folder.
