@@ -57,6 +57,7 @@ audio="$home/audio.raw"
 # The music folder as xdg-user-dirs names it, as a desktop session leaves it.
 music="$home/Musik"
 mkdir -p "$music" "$home/.config"
+# shellcheck disable=SC2016  # $HOME is for the file, as xdg-user-dirs writes it
 echo 'XDG_MUSIC_DIR="$HOME/Musik"' >"$home/.config/user-dirs.dirs"
 chown -R nobody "$home"
 
