@@ -3,14 +3,14 @@
 // them.
 #include "platform/shell/user_folders.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "tests/scoped_env.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,6 +3,8 @@
 // folders when it runs from the folder it was installed to.
 #include "window/program_folders.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,6 @@
 
 #include "platform/runtime/program/program.h"
 #include "window/startup.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
