@@ -20,6 +20,10 @@ packages=(
   xfsprogs e2fsprogs
   # The number tests run under a decimal-comma locale, as on a German desktop.
   locales
+  # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), the
+  # checks of the package and its desktop files, and the menu-entry start of
+  # the installed program in its e2e test (gio).
+  dpkg-dev file lintian desktop-file-utils appstream libglib2.0-bin
 )
 
 # A StatusNotifierItem watcher and host for the tray test on such a host; the

@@ -12,6 +12,7 @@
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
+#include "window/program_folders.h"
 #include "window/tray.h"
 
 namespace {
@@ -65,7 +66,7 @@ int InitInterfaceIds() { return 0; }  // the two COM identifiers it copied were 
 int FourthModuleInit() { return 0; }  // sets nothing up; kept for the start-up order
 int FifthModuleInit() { return 0; }   // sets nothing up; kept for the start-up order
 
-std::string SettingsFilePath() { return ExecutableDirectory() + "/Korvinta.ini"; }
+std::string SettingsFilePath() { return ThisCopysFolders().settings + "/Korvinta.ini"; }
 
 void OnAnotherInstanceStarted() {
   if (IsWindowLoaded(MainWindow)) BringToFront(MainWindow);
@@ -73,6 +74,9 @@ void OnAnotherInstanceStarted() {
 
 int OpenSettingsAndMainWindow() {
   const std::string path = SettingsFilePath();
+  // An installed copy's settings folder may not exist yet; the instance key
+  // below reads its real path.
+  MakeFolderPath(ThisCopysFolders().settings);
   // One instance per settings file: a second one would show a second window
   // and icon, and none of its changes would reach the file the first holds.
   // It brings the first one forward instead and ends, with no window loaded.

@@ -29,7 +29,9 @@ int InitInterfaceIds();
 int FourthModuleInit();
 int FifthModuleInit();
 
-// "Korvinta.ini" in the executable's directory.
+// "Korvinta.ini" in the settings folder of this copy: the executable's
+// directory, or for an installed copy $XDG_CONFIG_HOME/korvinta
+// (window/program_folders.h).
 std::string SettingsFilePath();
 
 // Opens the settings file and loads the main window (which shows it). When
