@@ -100,16 +100,28 @@ TEST_F(TrayTest, SecondInstallNeitherSubclassesAgainNorAddsAnIcon) {
 }
 
 TEST_F(TrayTest, LeftClickTogglesTheWindow) {
-  for (const std::int32_t startState : {0, 2}) {  // shown normally, shown minimised
-    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, startState);
-    ASSERT_TRUE(Visible());
-    Mouse(WM_LBUTTONDOWN);
-    EXPECT_FALSE(Visible()) << startState;
-    Mouse(WM_LBUTTONDOWN);
-    EXPECT_TRUE(Visible()) << startState;
-    EXPECT_NE(State(), 2) << "a minimised window comes back restored";
-    EXPECT_FALSE(OnTop());
-  }
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 0);
+  ASSERT_TRUE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(State(), 0);
+  EXPECT_FALSE(OnTop());
+}
+
+// A minimised window (the skin's "_" button, or brought back minimised when
+// its tray went) is out of sight: the first click shows it restored, and
+// only the next one hides it.
+TEST_F(TrayTest, LeftClickOnAMinimisedWindowRestoresIt) {
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+  ASSERT_TRUE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(State(), 0) << "restored, neither minimised nor maximised";
+  EXPECT_FALSE(OnTop());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible());
 }
 
 TEST_F(TrayTest, DoubleClickTogglesOnce) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/windows/picture.h"
 #include "platform/runtime/windows/window_model.h"
+#include "platform/runtime/system/x11_activation.h"
 #include "platform/runtime/system/x11_start_state.h"
 
 namespace {
@@ -71,6 +72,7 @@ class WindowWidget : public QWidget {
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ClearUrgency(this);
     if (event->type() != QEvent::WindowStateChange) return;
     std::int32_t current = ReadControlProperty(ControlRef{window_, 0}, WindowProperty::WindowState).AsInt();
     if (windowState() & Qt::WindowMinimized)
