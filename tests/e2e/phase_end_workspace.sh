@@ -24,6 +24,17 @@ on_desktop_and_active() {
   [ "$(current_desktop)" = "$1" ] && [ "$(window_desktop)" = "$1" ] && is_active "$window"
 }
 
+# On i3 a workspace left empty goes, and the numbers of those after it move
+# down: the user's workspace is the one named 2.
+on_users_desktop_and_active() {
+  if [ "$1" = i3 ]; then
+    i3-msg -t get_workspaces | grep -q '"name":"2","visible":true,"focused":true' &&
+      on_desktop_and_active "$(current_desktop)"
+  else
+    on_desktop_and_active "$2"
+  fi
+}
+
 # Starts the watch on the window's requests and hints; its lines in $watch_log.
 start_watch() {
   watch_log="$work/watch.$1"
@@ -37,7 +48,7 @@ start_watch() {
 # have been moved to, or "none" when it was on the user's desktop already.
 check_watch() {
   local what=$1 to=$2
-  poll 10 grep -q '^urgent 0' "$watch_log" || { cat "$watch_log" >&2; fail "$what: the urgency hint was not cleared"; }
+  poll 10 awk '/^urgent 1/{u=1} u&&/^urgent 0/{f=1} END{exit !f}' "$watch_log" || { cat "$watch_log" >&2; fail "$what: the urgency hint was not cleared"; }
   kill "$watcher" 2>/dev/null || true
   echo "$what, seen on the root: $(tr '\n' ',' <"$watch_log")"
   grep -Eq '^active 2 [1-9][0-9]*$' "$watch_log" || fail "$what: no activation from a pager source with a timestamp"
@@ -74,11 +85,13 @@ run_with() {
   local user
   user=$(current_desktop)
   ! xwininfo -id "$window" | grep -q IsViewable || fail "$wm: the window is still in sight on the other desktop"
-  poll 20 on_desktop_and_active "$user" ||
-    fail "$wm: the window not on the user's desktop $user, or not active, 20 s after the end of work"
+  poll 20 on_users_desktop_and_active "$wm" "$user" || {
+    echo "desktop $(current_desktop), window's $(window_desktop), active $(xdotool getactivewindow), window $window" >&2
+    [ "$wm" != i3 ] || i3-msg -t get_workspaces >&2
+    fail "$wm: the window not on the user's desktop, or not active, 20 s after the end of work"
+  }
   echo "$wm, end of work: window on the user's desktop $user and active"
-  [ "$wm" = i3 ] || check_watch "$wm, end of work" "$user"
-  [ "$wm" != i3 ] || check_watch "$wm, end of work" "$(window_desktop)"
+  check_watch "$wm, end of work" "$user"
 
   if [ "$wm" = openbox ]; then
     # Rest of 3 s, the window minimised on desktop 1, the user on desktop 0.
@@ -103,7 +116,9 @@ run_with() {
     ! grep -q '^desktop' "$watch_log" || fail "a move to the desktop the window was on"
     echo "$wm, end of work on the window's desktop: activated, not moved"
   fi
-  close_program
+  # i3 binds no key to a close: the skin's close button.
+  send_click "$window" close
+  expect_end 30 "the close button"
 }
 
 start_openbox

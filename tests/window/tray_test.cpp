@@ -275,8 +275,10 @@ TEST_F(TrayTest, LostTrayBringsAHiddenWindowBack) {
     std::int32_t stateBefore;
     std::int32_t stateAfter;
   } cases[] = {
-      {"xcb", false, 0, 2},     {"xcb", true, 0, 2},     {"xcb", true, 2, 2},
-      {"wayland", false, 0, 0}, {"wayland", true, 0, 0}, {"wayland", true, 2, 2},
+      // A click on a minimised window restores it: hidden while minimised
+      // only by MinimiseToTray.
+      {"xcb", false, 0, 2},     {"xcb", true, 0, 2},     {"xcb", false, 2, 2},
+      {"wayland", false, 0, 0}, {"wayland", true, 0, 0}, {"wayland", false, 2, 2},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.platform) + (c.hideByClick ? ", left click" : ", MinimiseToTray") +

@@ -101,7 +101,18 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
 
   QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
                std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
-  if (top->geometry() != wanted) top->setGeometry(wanted);
+  if (top->geometry() != wanted) {
+    // The size is the design's, changed only by the program: a window manager
+    // that tiles or maximises is told so (min = max), and floats the window.
+    // The bounds widen before the move and close after, so neither makes Qt
+    // resize the window on its own.
+    const QSize size = wanted.size();
+    top->setMinimumSize(top->minimumSize().boundedTo(size));
+    top->setMaximumSize(top->maximumSize().expandedTo(size));
+    top->setGeometry(wanted);
+    top->setMinimumSize(size);
+    top->setMaximumSize(size);
+  }
 
   if (!views.ready) return;
   const bool visible = record.Int(CommonProperty::Visible) != 0;
