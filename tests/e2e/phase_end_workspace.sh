@@ -17,6 +17,11 @@ new_work_folder
 fail_log="$work/out.txt"
 
 current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
+desktop_is() { [ "$(current_desktop)" = "$1" ]; }
+desktop_is_not() { [ "$(current_desktop)" != "$1" ]; }
+desktop_count_is() { [ "$(xprop -root _NET_NUMBER_OF_DESKTOPS | awk '{print $NF}')" = "$1" ]; }
+# i3 answers on its socket once it manages the screen.
+i3_up() { i3-msg -t get_version >/dev/null 2>&1; }
 window_desktop() { xprop -id "$window" _NET_WM_DESKTOP 2>/dev/null | awk '/=/{print $NF}'; }
 
 # The window on the user's desktop $1 and active, the user still there.
@@ -44,23 +49,25 @@ start_watch() {
   sleep 0.5  # the watcher's selections are in place
 }
 
-# After a phase end: what the watcher saw. $1: the desktop the window should
-# have been moved to, or "none" when it was on the user's desktop already.
+# The urgency hint was set and is clear again. The watcher reads the hints
+# after each change: where the window manager activates the window at once,
+# both changes may be read as clear.
+urgency_set_and_cleared() {
+  awk '/^hints/{n++; last=$2} /^hints 1/{set=1} END{exit !((set || n >= 2) && last == 0)}' "$watch_log"
+}
+
+# After a phase end: what the watcher saw. $1 names the case, $2 is the
+# desktop the window should have been moved to.
 check_watch() {
   local what=$1 to=$2
-  poll 10 awk '/^urgent 1/{u=1} u&&/^urgent 0/{f=1} END{exit !f}' "$watch_log" || { cat "$watch_log" >&2; fail "$what: the urgency hint was not cleared"; }
+  poll 10 urgency_set_and_cleared || { cat "$watch_log" >&2; fail "$what: the urgency hint was not set, then cleared"; }
   kill "$watcher" 2>/dev/null || true
   echo "$what, seen on the root: $(tr '\n' ',' <"$watch_log")"
   grep -Eq '^active 2 [1-9][0-9]*$' "$watch_log" || fail "$what: no activation from a pager source with a timestamp"
-  grep -q '^urgent 1' "$watch_log" || fail "$what: the urgency hint was not set"
-  if [ "$to" = none ]; then
-    ! grep -q '^desktop' "$watch_log" || fail "$what: a move to the desktop the window was on"
-  else
-    grep -q "^desktop $to 2\$" "$watch_log" || fail "$what: no move to desktop $to"
-    # The move comes before the activation.
-    [ "$(grep -nm1 '^desktop' "$watch_log" | cut -d: -f1)" -lt "$(grep -nm1 '^active' "$watch_log" | cut -d: -f1)" ] ||
-      fail "$what: the activation came before the move"
-  fi
+  grep -q "^desktop $to 2\$" "$watch_log" || fail "$what: no move to desktop $to"
+  # The move comes before the activation.
+  [ "$(grep -nm1 '^desktop' "$watch_log" | cut -d: -f1)" -lt "$(grep -nm1 '^active' "$watch_log" | cut -d: -f1)" ] ||
+    fail "$what: the activation came before the move"
 }
 
 # $1: the window manager (openbox or i3).
@@ -81,7 +88,7 @@ run_with() {
   start_watch "$wm-work"
   click_on "$window" run
   if [ "$wm" = i3 ]; then i3-msg -q workspace 2; else xdotool set_desktop 1; fi
-  poll 5 test "$(current_desktop)" != "$home" || fail "$wm: the user's desktop did not change"
+  poll 5 desktop_is_not "$home" || fail "$wm: the user's desktop did not change"
   local user
   user=$(current_desktop)
   ! xwininfo -id "$window" | grep -q IsViewable || fail "$wm: the window is still in sight on the other desktop"
@@ -100,7 +107,7 @@ run_with() {
     xdotool windowminimize "$window"
     poll 10 bash -c "xwininfo -id $window | grep -q IsUnMapped" || fail "the window was not minimised"
     xdotool set_desktop 0
-    poll 5 test "$(current_desktop)" = 0 || fail "the user's desktop did not change back"
+    poll 5 desktop_is 0 || fail "the user's desktop did not change back"
     poll 20 on_desktop_and_active 0 ||
       fail "the minimised window not on desktop 0, or not active, 20 s after the end of rest"
     echo "$wm, end of rest: the minimised window restored on the user's desktop 0 and active"
@@ -123,16 +130,15 @@ run_with() {
 
 start_openbox
 xdotool set_num_desktops 2
-poll 10 test "$(xprop -root _NET_NUMBER_OF_DESKTOPS | awk '{print $NF}')" = 2 || fail "openbox did not make two desktops"
+poll 10 desktop_count_is 2 || fail "openbox did not make two desktops"
 run_with openbox
 kill "${pids[0]}"
-poll 10 test -z "$(wm_window)" || true
 
 if command -v i3 >/dev/null; then
-  printf 'font pango:monospace 8\nfocus_on_window_activation smart\n' >"$work/i3.config"
+  printf 'font pango:monospace 8\n' >"$work/i3.config"
   i3 -c "$work/i3.config" >"$work/i3.log" 2>&1 &
   pids+=($!)
-  poll 30 wm_running || { cat "$work/i3.log" >&2; fail "i3 did not manage display $DISPLAY within 30 s"; }
+  poll 30 i3_up || { cat "$work/i3.log" >&2; fail "i3 did not manage display $DISPLAY within 30 s"; }
   run_with i3
 else
   echo "i3 is not installed: tried on openbox only"

@@ -59,7 +59,9 @@ fi
 printf 'font pango:monospace 8\n' >"$work/i3.config"
 i3 -c "$work/i3.config" >"$work/i3.log" 2>&1 &
 pids+=($!)
-poll 30 wm_running || { cat "$work/i3.log" >&2; fail "i3 did not manage display $DISPLAY within 30 s"; }
+# i3 answers on its socket once it manages the screen.
+i3_up() { i3-msg -t get_version >/dev/null 2>&1; }
+poll 30 i3_up || { cat "$work/i3.log" >&2; fail "i3 did not manage display $DISPLAY within 30 s"; }
 
 start_in_folder show
 poll 10 fixed_at "$width 117" || fail "i3, design height: size $(size), hints $(min_size) to $(max_size)"

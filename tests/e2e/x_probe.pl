@@ -8,9 +8,9 @@
 #   x_probe.pl watch WINDOW         prints, one line each as they come, the
 #                                    requests for WINDOW that clients send to
 #                                    the root ("active SOURCE TIME", "desktop
-#                                    N SOURCE") and changes of its urgency
-#                                    hint ("urgent 1", "urgent 0"); runs
-#                                    until killed
+#                                    N SOURCE") and each change of its
+#                                    WM_HINTS with the urgency read after it
+#                                    ("hints 1", "hints 0"); runs until killed
 use strict;
 use warnings;
 use IO::Select;
@@ -34,7 +34,6 @@ if ($command eq 'watch') {
   # root for structure changes.
   $x->ChangeWindowAttributes($x->root, event_mask => $x->pack_event_mask('SubstructureNotify'));
   $x->ChangeWindowAttributes($window, event_mask => $x->pack_event_mask('PropertyChange'));
-  my $urgent = -1;
   $x->{event_handler} = sub {
     my %e = @_;
     if ($e{name} eq 'ClientMessage' && $e{window} == $window) {
@@ -43,9 +42,7 @@ if ($command eq 'watch') {
       print "desktop $l[0] $l[1]\n" if $e{type} == $desktop;
     } elsif ($e{name} eq 'PropertyNotify' && $e{window} == $window && $e{atom} == $hints) {
       my ($value) = $x->GetProperty($window, $hints, 'AnyPropertyType', 0, 1, 0);
-      my $now = length($value // '') >= 4 && (unpack('L', $value) & (1 << 8)) ? 1 : 0;
-      print "urgent $now\n" if $now != $urgent;
-      $urgent = $now;
+      print 'hints ', (length($value // '') >= 4 && (unpack('L', $value) & (1 << 8)) ? 1 : 0), "\n";
     }
   };
   $x->handle_input while 1;
