@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <chrono>
 #include <thread>
 
 #include "tests/decimal_comma_locale.h"
@@ -164,8 +165,9 @@ TEST(WindowPropertiesTest, VisibilityAndDisabledFollowTheRecord) {
 }
 
 // The window manager may neither tile nor maximise the window: its size
-// hints are its size, at every size the program gives it, growing or
-// shrinking, and the size and place are the record's.
+// hints close on its size at every size the program gives it, growing or
+// shrinking, once the size has held a moment, and the size and place are the
+// record's.
 TEST(WindowPropertiesTest, WindowSizeIsFixedAtTheRecordsSize) {
   TestWindow window;
   ASSERT_TRUE(window.loaded) << window.loadError;
@@ -181,6 +183,12 @@ TEST(WindowPropertiesTest, WindowSizeIsFixedAtTheRecordsSize) {
     const QWidget* top = WidgetOf(kSelf);
     const QSize size(s.width, s.height);
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    EXPECT_EQ(top->geometry(), QRect(QPoint(s.left, s.top), size));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((top->minimumSize() != size || top->maximumSize() != size) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      DispatchWaitingMessages();
+    }
     EXPECT_EQ(top->geometry(), QRect(QPoint(s.left, s.top), size));
     EXPECT_EQ(top->minimumSize(), size);
     EXPECT_EQ(top->maximumSize(), size);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/runtime/windows/control_kind.h"
@@ -45,12 +46,36 @@ void StoreWindowGeometry(WindowId window, const QRect& rect, int state) {
 
 class WindowWidget : public QWidget {
  public:
-  explicit WindowWidget(WindowId window) : window_(window) {}
+  explicit WindowWidget(WindowId window) : window_(window) {
+    sizeHeld_.setSingleShot(true);
+    sizeHeld_.setInterval(100);
+    connect(&sizeHeld_, &QTimer::timeout, this, [this] { FixSizeWhenThere(); });
+  }
 
   void LayOutCovers() {
     auto it = allViews.find(window_);
     if (it == allViews.end()) return;
     for (ControlView* cover : it->second.covers) cover->setGeometry(rect());
+  }
+
+  // The size is the design's, changed only by the program: a window manager
+  // that tiles or maximises is told so (minimum = maximum size), and floats
+  // the window. Before a new size is asked for, the bounds widen to let it
+  // in; they close on it once the size has held for a moment and the window
+  // system has the window at that size. Closed at each step of the grow, the
+  // hints' traffic would hold up the window manager's answers to the moves,
+  // and a late answer read back into the record undoes a step.
+  void SetDesignGeometry(const QRect& wanted) {
+    if (wanted.size() != wantedSize_) {
+      wantedSize_ = wanted.size();
+      if (windowHandle() != nullptr) sizeHeld_.start();
+    }
+    if (geometry() != wanted) {
+      setMinimumSize(minimumSize().boundedTo(wantedSize_));
+      setMaximumSize(maximumSize().expandedTo(wantedSize_));
+      setGeometry(wanted);
+    }
+    FixSizeWhenThere();
   }
 
  protected:
@@ -67,6 +92,7 @@ class WindowWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
+    FixSizeWhenThere();
     LayOutCovers();
     if (isVisible()) StoreWindowGeometry(window_, geometry(), -1);
   }
@@ -84,7 +110,18 @@ class WindowWidget : public QWidget {
   }
 
  private:
+  void FixSizeWhenThere() {
+    if (sizeHeld_.isActive() || !wantedSize_.isValid()) return;
+    if (minimumSize() == wantedSize_ && maximumSize() == wantedSize_) return;
+    const QWindow* native = windowHandle();
+    if (native != nullptr && native->size() != wantedSize_) return;
+    setMinimumSize(wantedSize_);
+    setMaximumSize(wantedSize_);
+  }
+
   WindowId window_;
+  QSize wantedSize_;
+  QTimer sizeHeld_;
 };
 
 void ApplyWindow(WindowViews& views, ControlRecord& record) {
@@ -101,18 +138,7 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
 
   QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
                std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
-  if (top->geometry() != wanted) {
-    // The size is the design's, changed only by the program: a window manager
-    // that tiles or maximises is told so (min = max), and floats the window.
-    // The bounds widen before the move and close after, so neither makes Qt
-    // resize the window on its own.
-    const QSize size = wanted.size();
-    top->setMinimumSize(top->minimumSize().boundedTo(size));
-    top->setMaximumSize(top->maximumSize().expandedTo(size));
-    top->setGeometry(wanted);
-    top->setMinimumSize(size);
-    top->setMaximumSize(size);
-  }
+  top->SetDesignGeometry(wanted);
 
   if (!views.ready) return;
   const bool visible = record.Int(CommonProperty::Visible) != 0;
