@@ -3,12 +3,12 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <set>
-
 // Xlib's macros (None, Bool, Status) clash with Qt's names: after Qt.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <set>
 
 namespace {
 
