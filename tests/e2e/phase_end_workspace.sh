@@ -20,6 +20,9 @@ current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
 desktop_is() { [ "$(current_desktop)" = "$1" ]; }
 desktop_is_not() { [ "$(current_desktop)" != "$1" ]; }
 desktop_count_is() { [ "$(xprop -root _NET_NUMBER_OF_DESKTOPS | awk '{print $NF}')" = "$1" ]; }
+# Asks for two desktops until openbox has them (a request before openbox
+# reads its input is lost).
+two_desktops() { desktop_count_is 2 || { xdotool set_num_desktops 2; false; }; }
 # i3 answers on its socket once it manages the screen.
 i3_up() { i3-msg -t get_version >/dev/null 2>&1; }
 window_desktop() { xprop -id "$window" _NET_WM_DESKTOP 2>/dev/null | awk '/=/{print $NF}'; }
@@ -78,7 +81,7 @@ run_with() {
   gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=0.05\r\n休息时间=0.05\r\n工作结束提示=假\r\n休息结束提示=假' >"$ini"
   start_program "$folder" >"$work/out.txt" 2>&1
   window=$(first_window)
-  wait_for_height "$window" 30 507 || fail "$wm: the window did not grow to 507 pixels"
+  wait_for_height "$window" 30 507 || fail "$wm: the window did not grow to 507 pixels: $(xwininfo -id "$window" | grep -E "Width|Height|upper-left Y"; xprop -id "$window" WM_NORMAL_HINTS)"
   settle "$window"
   activate "$window"
   local home
@@ -129,8 +132,7 @@ run_with() {
 }
 
 start_openbox
-xdotool set_num_desktops 2
-poll 10 desktop_count_is 2 || fail "openbox did not make two desktops"
+poll 20 two_desktops || fail "openbox did not make two desktops"
 run_with openbox
 kill "${pids[0]}"
 

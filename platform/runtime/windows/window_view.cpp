@@ -50,7 +50,7 @@ class WindowWidget : public QWidget {
  public:
   explicit WindowWidget(WindowId window) : window_(window) {
     sizeHeld_.setSingleShot(true);
-    sizeHeld_.setInterval(100);
+    sizeHeld_.setInterval(500);
     connect(&sizeHeld_, &QTimer::timeout, this, [this] { FixSizeWhenThere(); });
   }
 
@@ -62,21 +62,29 @@ class WindowWidget : public QWidget {
 
   // The size is the design's, changed only by the program: a window manager
   // that tiles or maximises is told so (minimum = maximum size), and floats
-  // the window. Before a new size is asked for, the bounds widen to let it
-  // in; they close on it once the size has held for a moment and the window
-  // system has the window at that size. Closed at each step of the grow, the
-  // hints' traffic would hold up the window manager's answers to the moves,
-  // and a late answer read back into the record undoes a step.
+  // the window. Until the window is on the screen the bounds close on each
+  // size at once: a tiling window manager decides when it takes the window
+  // in. After that, a new size opens them, and they close again once the
+  // size has held for a moment and the window system has the window at that
+  // size: changed at each step of the grow, the hints' traffic would hold up
+  // the window manager's answers to the moves, and a late answer read back
+  // into the record undoes a step.
   void SetDesignGeometry(const QRect& wanted) {
-    if (wanted.size() != wantedSize_) {
-      wantedSize_ = wanted.size();
-      if (windowHandle() != nullptr) sizeHeld_.start();
-    }
+    const bool sizeChanged = wanted.size() != wantedSize_;
+    wantedSize_ = wanted.size();
+    const bool onScreen = windowHandle() != nullptr && windowHandle()->isExposed();
     if (geometry() != wanted) {
-      setMinimumSize(minimumSize().boundedTo(wantedSize_));
-      setMaximumSize(maximumSize().expandedTo(wantedSize_));
+      setMinimumSize(onScreen ? QSize(0, 0) : minimumSize().boundedTo(wantedSize_));
+      setMaximumSize(onScreen ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : maximumSize().expandedTo(wantedSize_));
       setGeometry(wanted);
     }
+    if (!onScreen) {
+      sizeHeld_.stop();
+      setMinimumSize(wantedSize_);
+      setMaximumSize(wantedSize_);
+      return;
+    }
+    if (sizeChanged) sizeHeld_.start();
     FixSizeWhenThere();
   }
 
