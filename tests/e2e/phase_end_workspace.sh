@@ -43,6 +43,16 @@ on_users_desktop_and_active() {
   fi
 }
 
+# The user is on the other workspace: on i3 the one named 2 (its number
+# moves down should the first one go), on openbox another desktop than $2.
+user_moved() {
+  if [ "$1" = i3 ]; then
+    i3-msg -t get_workspaces | grep -q '"name":"2","visible":true,"focused":true'
+  else
+    desktop_is_not "$2"
+  fi
+}
+
 # Starts the watch on the window's requests and hints; its lines in $watch_log.
 start_watch() {
   watch_log="$work/watch.$1"
@@ -78,7 +88,7 @@ run_with() {
   local wm=$1 folder="$work/$1"
   mkdir "$folder"
   install_program "$folder"
-  gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=0.05\r\n休息时间=0.05\r\n工作结束提示=假\r\n休息结束提示=假' >"$ini"
+  gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=0.1\r\n休息时间=0.1\r\n工作结束提示=假\r\n休息结束提示=假' >"$ini"
   start_program "$folder" >"$work/out.txt" 2>&1
   window=$(first_window)
   wait_for_height "$window" 30 507 || fail "$wm: the window did not grow to 507 pixels: $(xwininfo -id "$window" | grep -E "Width|Height|upper-left Y"; xprop -id "$window" WM_NORMAL_HINTS)"
@@ -87,11 +97,11 @@ run_with() {
   local home
   home=$(current_desktop)
 
-  # Work of 3 s, the user gone to another workspace.
+  # Work of 6 s, the user gone to another workspace.
   start_watch "$wm-work"
   click_on "$window" run
   if [ "$wm" = i3 ]; then i3-msg -q workspace 2; else xdotool set_desktop 1; fi
-  poll 5 desktop_is_not "$home" || fail "$wm: the user's desktop did not change"
+  poll 5 user_moved "$wm" "$home" || fail "$wm: the user's desktop did not change"
   local user
   user=$(current_desktop)
   ! xwininfo -id "$window" | grep -q IsViewable || fail "$wm: the window is still in sight on the other desktop"
@@ -104,7 +114,7 @@ run_with() {
   check_watch "$wm, end of work" "$user"
 
   if [ "$wm" = openbox ]; then
-    # Rest of 3 s, the window minimised on desktop 1, the user on desktop 0.
+    # Rest of 6 s, the window minimised on desktop 1, the user on desktop 0.
     start_watch "$wm-rest"
     click_on "$window" run
     xdotool windowminimize "$window"
