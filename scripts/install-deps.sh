@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool x11-utils openbox trayer imagemagick gdb
   # The e2e tests ask the X server who owns the tray and ping the program.
   libx11-protocol-perl
+  # A tiling window manager, and requests to window managers (maximise).
+  i3-wm wmctrl
   # A Wayland session beside X (weston headless with XWayland, Qt's Wayland
   # plugin), a private session bus for the tests, and dbus-launch, which a
   # program asking for a missing session bus would autolaunch.

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/system/x11_activation.h"
 #include "platform/runtime/system/x11_start_state.h"
 #include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/windows/control_kind.h"
@@ -50,12 +52,44 @@ void StoreWindowGeometry(WindowId window, const QRect& rect, int state) {
 
 class WindowWidget : public QWidget {
  public:
-  explicit WindowWidget(WindowId window) : window_(window) {}
+  explicit WindowWidget(WindowId window) : window_(window) {
+    sizeHeld_.setSingleShot(true);
+    sizeHeld_.setInterval(500);
+    connect(&sizeHeld_, &QTimer::timeout, this, [this] { FixSizeWhenThere(); });
+  }
 
   void LayOutCovers() {
     auto it = allViews.find(window_);
     if (it == allViews.end()) return;
     for (ControlView* cover : it->second.covers) cover->setGeometry(rect());
+  }
+
+  // The size is the design's, changed only by the program: a window manager
+  // that tiles or maximises is told so (minimum = maximum size), and floats
+  // the window. Until the window is on the screen the bounds close on each
+  // size at once: a tiling window manager decides when it takes the window
+  // in. After that, a new size opens them, and they close again once the
+  // size has held for a moment and the window system has the window at that
+  // size: changed at each step of the grow, the hints' traffic would hold up
+  // the window manager's answers to the moves, and a late answer read back
+  // into the record undoes a step.
+  void SetDesignGeometry(const QRect& wanted) {
+    const bool sizeChanged = wanted.size() != wantedSize_;
+    wantedSize_ = wanted.size();
+    const bool onScreen = windowHandle() != nullptr && windowHandle()->isExposed();
+    if (geometry() != wanted) {
+      setMinimumSize(onScreen ? QSize(0, 0) : minimumSize().boundedTo(wantedSize_));
+      setMaximumSize(onScreen ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : maximumSize().expandedTo(wantedSize_));
+      setGeometry(wanted);
+    }
+    if (!onScreen) {
+      sizeHeld_.stop();
+      setMinimumSize(wantedSize_);
+      setMaximumSize(wantedSize_);
+      return;
+    }
+    if (sizeChanged) sizeHeld_.start();
+    FixSizeWhenThere();
   }
 
  protected:
@@ -72,11 +106,13 @@ class WindowWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
+    FixSizeWhenThere();
     LayOutCovers();
     if (isVisible()) StoreWindowGeometry(window_, geometry(), -1);
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ClearUrgency(this);
     if (event->type() != QEvent::WindowStateChange) return;
     std::int32_t current = ReadControlProperty(ControlRef{window_, 0}, WindowProperty::WindowState).AsInt();
     if (windowState() & Qt::WindowMinimized)
@@ -88,7 +124,18 @@ class WindowWidget : public QWidget {
   }
 
  private:
+  void FixSizeWhenThere() {
+    if (sizeHeld_.isActive() || !wantedSize_.isValid()) return;
+    if (minimumSize() == wantedSize_ && maximumSize() == wantedSize_) return;
+    const QWindow* native = windowHandle();
+    if (native != nullptr && native->size() != wantedSize_) return;
+    setMinimumSize(wantedSize_);
+    setMaximumSize(wantedSize_);
+  }
+
   WindowId window_;
+  QSize wantedSize_;
+  QTimer sizeHeld_;
 };
 
 void ApplyWindow(WindowViews& views, ControlRecord& record) {
@@ -105,7 +152,7 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
 
   QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
                std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
-  if (top->geometry() != wanted) top->setGeometry(wanted);
+  top->SetDesignGeometry(wanted);
 
   if (!views.ready) return;
   const bool visible = record.Int(CommonProperty::Visible) != 0;
