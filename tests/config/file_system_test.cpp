@@ -9,7 +9,9 @@
 
 namespace {
 
+// The file once the writer thread wrote what it was handed.
 std::string DiskText(const std::string& path) {
+  FinishAllDataFileWrites(10000);
   Bytes b = ReadWholeFile(path);
   return std::string(b.begin(), b.end());
 }
