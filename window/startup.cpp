@@ -11,6 +11,7 @@
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
+#include "window/save_notice.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int OpenSettingsAndMainWindow() {
   // is read-only, the folder is not writable) still gives its content; the
   // program runs on with changes kept in memory.
   configStore->SetFile(SettingsFilePath());
+  WatchSettingsSaves();  // a change that is not saved is shown in the window
   InstantiateWindow(MainWindow, 0, false);
   return 0;
 }
