@@ -1,7 +1,9 @@
 // Typing into the work minutes box, as the settings store sees it: one
 // WriteText per key on this (the window's) thread, keys a fixed time apart.
 // Prints how long each key blocked the thread (median and worst) and when
-// the last value typed reached the file, counted from its key. Run it
+// the last value typed reached the file, counted from the moment its key
+// was pressed: a key pressed while the thread is blocked waits its turn, as
+// in the window's event queue. Run it
 // through benchmarks/keystroke_writes.sh, which delays every fsync and
 // fdatasync and prints the figures of main's store beside these. It uses
 // only the store's interface, so it builds against either. Asserts nothing.
@@ -44,16 +46,18 @@ int main(int argc, char** argv) {
   }
   store->SetSection("基本设置");
   std::vector<double> blocked;
-  Clock::time_point next = Clock::now(), lastKey;
+  const Clock::time_point first = Clock::now();
+  Clock::time_point pressed = first;
   std::string last;
   for (int i = 1; i <= keys; ++i) {
-    std::this_thread::sleep_until(next);  // a key that comes late comes at once
+    if (i > 1) pressed += std::chrono::milliseconds(gapMs);
+    std::this_thread::sleep_until(pressed);  // a key pressed meanwhile waits its turn
     last = std::to_string(1000 + i);
-    lastKey = Clock::now();
+    const Clock::time_point start = Clock::now();
     store->WriteText("工作时间", last);
-    blocked.push_back(Ms(Clock::now() - lastKey));
-    next += std::chrono::milliseconds(gapMs);
+    blocked.push_back(Ms(Clock::now() - start));
   }
+  const Clock::time_point lastKey = pressed;
   const std::string wanted = "工作时间=" + last + "\r\n";
   while (FileText(path).find(wanted) == std::string::npos) {
     if (Ms(Clock::now() - lastKey) > 120000) break;
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
   std::sort(blocked.begin(), blocked.end());
   std::printf("%d keys %d ms apart: blocked median %.1f ms, worst %.1f ms; last value in the file %.0f ms after its key\n",
               keys, gapMs, blocked[blocked.size() / 2], blocked.back(), saved);
+  (void)first;
   delete store;
   std::filesystem::remove(path);
   return 0;

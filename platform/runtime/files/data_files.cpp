@@ -290,7 +290,7 @@ bool CopyExtendedAttributes(int from, int to) {
 
 // The new content in a new file beside target, locked, with the owner,
 // group, mode and extended attributes (ACLs among them) of the file it
-// replaces, flushed and renamed over target. The new file's descriptor, or
+// replaces, flushed and renamed over target; the folder is left to flush. The new file's descriptor, or
 // -1 with errno set by the step that failed; EPERM when the new file cannot
 // be made to look like the old one (another user's file, a group we are not
 // in, an attribute we may not set).
@@ -325,8 +325,7 @@ int WriteReplacement(const std::string& target, int lockKind, int oldFd, const s
     errno = error;
     return -1;
   }
-  FlushFolderOf(target);
-  return fd;
+  return fd;  // the caller flushes the folder
 }
 
 // Failures that say a new file may not be made or named there (a folder we
@@ -372,6 +371,7 @@ struct WriteOutcome {
   bool ok = false;
   int fd = -1;
   int error = 0;
+  std::string renamedIn;  // the path renamed over, whose folder wants a flush
 };
 
 // Replaces the content of the file open as fd: a new file renamed into
@@ -394,7 +394,7 @@ WriteOutcome WriteWholeContent(int fd, const std::string& nativePath, int lockKi
   }
   if (now.st_nlink <= 1) {
     int replaced = WriteReplacement(target, lockKind, fd, now, bytes);
-    if (replaced >= 0) return {true, replaced, 0};
+    if (replaced >= 0) return {true, replaced, 0, target};
     if (!ReplacementForbidden(errno)) {
       outcome.error = errno;
       return outcome;
@@ -411,7 +411,7 @@ WriteOutcome WriteWholeContent(int fd, const std::string& nativePath, int lockKi
     outcome.error = errno;
     return outcome;
   }
-  return {true, fd, 0};
+  return {true, fd, 0, {}};
 }
 
 // The writer thread: takes the newest content of each file handed to it and
@@ -435,6 +435,15 @@ void WriterLoop() {
     lock.unlock();
     WriteOutcome outcome = WriteWholeContent(fd, path, lockKind, f->inFlight);
     lock.lock();
+    // The rename lasts once the folder is flushed. With newer content
+    // waiting, its own rename and flush come next and make this one moot:
+    // a power cut before then leaves the older or this file, each whole.
+    // So a burst of changes costs one flush each, and the last the folder's.
+    if (outcome.ok && !outcome.renamedIn.empty() && !f->pendingSet) {
+      lock.unlock();
+      FlushFolderOf(outcome.renamedIn);
+      lock.lock();
+    }
     if (outcome.ok) {
       if (outcome.fd != fd) close(fd);
       f->fd = outcome.fd;
@@ -444,11 +453,19 @@ void WriterLoop() {
       // for someone else's edit.
       Remember(*f);
     }
-    f->inFlight.clear();
-    f->writing = false;
     f->settled = generation;
     f->lastWriteOk = outcome.ok;
     f->lastError = outcome.error;
+    // The observer hears of it before anyone waiting does: once a wait for
+    // the writes ends, nothing of this write runs any more (at exit, the
+    // program goes on to take its window system down).
+    std::function<void(int)> observer = writer.observer;
+    const int number = f->number;
+    lock.unlock();
+    if (observer) observer(number);
+    lock.lock();
+    f->inFlight.clear();
+    f->writing = false;
     if (f->pendingSet) {
       writer.jobs.push_back(f);
     } else {
@@ -459,11 +476,6 @@ void WriterLoop() {
       f->fd = -1;
     }
     writer.settled.notify_all();
-    std::function<void(int)> observer = writer.observer;
-    const int number = f->number;
-    lock.unlock();
-    if (observer) observer(number);
-    lock.lock();
   }
 }
 
