@@ -1,7 +1,7 @@
 // Korvinta's entry: hands control to the window runtime, which calls
 // ProgramStartup and, once the program's windows are gone, its exit routine.
-#include "platform/runtime/windows/window_runtime.h"
 #include "platform/runtime/program/program.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "window/startup.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,5 @@
+#include "window/start_thread.h"
+
 #include <atomic>
 #include <system_error>
 #include <thread>

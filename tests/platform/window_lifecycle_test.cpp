@@ -1,20 +1,20 @@
 // Windows come and go: WindowReady before showing, close requests, the
 // window procedure chain, registered messages, timers, the message loop, the
 // exit routine and the fatal-error path.
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
-#include <cstdio>
 
+#include "platform/runtime/program/program.h"
 #include "platform/runtime/system/message_box.h"
 #include "platform/runtime/windows/native_icon_qt.h"
-#include "platform/runtime/program/program.h"
-#include <QScreen>
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

@@ -1,5 +1,5 @@
 // Window timers by name: one fixed id per name.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/named_timers.h"
 
 UINT_PTR TimerIdOfName(const std::string& name) {
   // FNV-1a: a fixed id per name; 0 is not a timer id.

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/system/display_platform.h"
+#include "platform/runtime/system/session_bus.h"
 #include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/windows/list_controls.h"
-#include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/system/session_bus.h"
 
 namespace {
 
