@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
   }
   const double saved = Ms(Clock::now() - lastKey);
   std::sort(blocked.begin(), blocked.end());
-  std::printf("%d keys %d ms apart: blocked median %.1f ms, worst %.1f ms; last value in the file %.0f ms after its key\n",
-              keys, gapMs, blocked[blocked.size() / 2], blocked.back(), saved);
+  std::printf(
+      "%d keys %d ms apart: blocked median %.1f ms, worst %.1f ms; last value in the file %.0f ms after its key\n",
+      keys, gapMs, blocked[blocked.size() / 2], blocked.back(), saved);
   (void)first;
   delete store;
   std::filesystem::remove(path);

@@ -23,7 +23,7 @@ git archive "$base" | tar -x -C "$basesrc"
 # This tree's benchmark, built against the base revision's store.
 cp benchmarks/keystroke_writes.cpp benchmarks/fsync_delay_shim.c benchmarks/CMakeLists.txt "$basesrc/benchmarks/"
 cmake -S "$basesrc" -B "$basebuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$basebuild" --target keystroke_writes -j"$(nproc)" >/dev/null
+cmake --build "$basebuild" --target keystroke_writes -j4 >/dev/null
 
 run() {
   KORVINTA_FSYNC_DELAY_MS=$delay LD_PRELOAD=$shim "$1" "$keys" "$gap" "$(pwd)/build"

@@ -1,12 +1,11 @@
 // The store object and its file mirror: opening, closing, reloading, saving,
 // replacing and copying the whole content, and how an edit of the content
 // reaches the open file.
-#include "config/config_module.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "config/config_module.h"
 #include "platform/runtime/files/data_files.h"
 #include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/loop/message_loop.h"

@@ -14,8 +14,8 @@ inline bool DurabilityTestsRequired() {
 }
 
 // Ends the current case as skipped, or as failed when the run requires it.
-#define SKIP_UNLESS_DURABILITY_REQUIRED(why)                                                         \
-  do {                                                                                               \
+#define SKIP_UNLESS_DURABILITY_REQUIRED(why)                                                        \
+  do {                                                                                              \
     if (DurabilityTestsRequired()) FAIL() << "cannot run (KORVINTA_REQUIRE_DURABILITY=1): " << why; \
-    GTEST_SKIP() << why;                                                                             \
+    GTEST_SKIP() << why;                                                                            \
   } while (false)

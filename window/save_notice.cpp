@@ -4,7 +4,7 @@
 
 #include "config/config_module.h"
 #include "window/globals.h"
-#include "window/startup.h"
+#include "window/start_thread.h"
 #include "window/tray.h"
 #include "window/typewriter.h"
 
@@ -49,6 +49,4 @@ void OnSettingsSaved(bool saved) {
   ShowNotice(saved ? kSettingsSavedAgainText : kSettingsNotSavedText);
 }
 
-std::string TrayTipWithNotice(const std::string& tip) {
-  return notSaved ? tip + "\r\n" + kSettingsNotSavedText : tip;
-}
+std::string TrayTipWithNotice(const std::string& tip) { return notSaved ? tip + "\r\n" + kSettingsNotSavedText : tip; }

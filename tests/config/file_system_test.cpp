@@ -40,8 +40,8 @@ struct FileSystem {
 std::string NameOf(const ::testing::TestParamInfo<FileSystem>& info) { return info.param.name; }
 
 // The volume of a case, or why it cannot be made (skipped or failed).
-#define MOUNT_OR_SKIP(volume, fs)                                      \
-  LoopVolume volume((fs).type, (fs).mkfsOptions, (fs).mountOptions);   \
+#define MOUNT_OR_SKIP(volume, fs)                                    \
+  LoopVolume volume((fs).type, (fs).mkfsOptions, (fs).mountOptions); \
   if (!volume.Missing().empty()) SKIP_UNLESS_DURABILITY_REQUIRED(volume.Missing())
 
 // One key written, then the power cut before the file system wrote anything

@@ -316,8 +316,8 @@ int WriteReplacement(const std::string& target, int lockKind, int oldFd, const s
   }
   // The mode after the owner (a change of owner clears the set-id bits) and
   // after the ACL (which sets the group bits to its mask, the same bits).
-  ok = ok && fchmod(fd, old.st_mode & 07777) == 0 && WriteAt(fd, bytes.data(), bytes.size(), 0) &&
-       fsync(fd) == 0 && rename(scratch.c_str(), target.c_str()) == 0;
+  ok = ok && fchmod(fd, old.st_mode & 07777) == 0 && WriteAt(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0 &&
+       rename(scratch.c_str(), target.c_str()) == 0;
   if (!ok) {
     int error = errno;
     unlink(scratch.c_str());
