@@ -76,23 +76,26 @@ void KeepLargeBlocksInTheHeap() {
   mallopt(M_TRIM_THRESHOLD, 2 * kThreshold);
 }
 
-// Without a display Qt ends the process from inside the application object's
-// constructor: its own messages, then an abort (exit 134). The program says
-// why in one line instead and ends with 1, before it has written anything.
-// Qt itself finds out: a Wayland compositor may answer on its default socket
-// with no variable set.
+// Without a display, or with a platform that is not there, Qt ends the
+// process from inside the application object's constructor: its own
+// messages, then an abort (exit 134). The program says why in one line
+// instead, naming the platforms tried, and ends with 1, before it has
+// written anything. Qt itself finds out: a Wayland compositor may answer on
+// its default socket with no variable set.
 std::string programName = "korvinta";
+std::string chosenPlatforms;  // as the user chose them; "" for Qt's default
 
-[[noreturn]] void EndWithoutDisplay(const std::string& reason) {
-  std::fprintf(stderr, "%s: needs a graphical session (%s)\n", programName.c_str(), reason.c_str());
+[[noreturn]] void EndWithoutPlatform() {
+  const std::string why = PlatformFailure(chosenPlatforms, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str());
   std::fflush(stderr);
   _exit(1);
 }
 
 // While the application object is made, what is written to stderr (Qt's
 // messages and those of the display libraries it loads) is held in memory and
-// given on once the object stands; a fatal message (no platform could reach
-// its display) drops it and ends the program with the one line.
+// given on once the object stands; a fatal message (no platform could start)
+// drops it and ends the program with the one line.
 class HeldStderr {
  public:
   HeldStderr() {
@@ -135,7 +138,7 @@ class HeldStderr {
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg && current_) {
       current_->Restore();
-      EndWithoutDisplay(NoDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
+      EndWithoutPlatform();
     }
     if (current_ && current_->previous_) current_->previous_(type, context, text);
   }
@@ -159,10 +162,8 @@ void CreateUiApplication(int argc, char** argv) {
   keptArgc = static_cast<int>(keptArgv.size()) - 1;
   KeepSessionBusFromAutolaunching();
   KeepLargeBlocksInTheHeap();
-  // Only display platforms: one the user named otherwise (offscreen, vnc)
-  // fails in Qt's own words.
-  std::optional<HeldStderr> held;
-  if (NeedsDisplayServer(ChosenPlatforms(std::getenv("QT_QPA_PLATFORM"), argc, argv))) held.emplace();
+  chosenPlatforms = ChosenPlatforms(std::getenv("QT_QPA_PLATFORM"), argc, argv);
+  std::optional<HeldStderr> held(std::in_place);
   QApplication* app;
   {
     const BackingStoreTransfer transfer;
