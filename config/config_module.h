@@ -145,6 +145,14 @@ class ConfigModule {
   // Outside the table. The destructor does Destroy's work.
   virtual ~ConfigModule();
   void InvokeClose();
+  // Told on the UI thread whether a change reached the file: false when one
+  // did not (the file is gone, may not be written, the disk is full, the
+  // store never had its file), true each time a write reached it. Writes
+  // are made on a writer thread, so this comes after the change returned.
+  void SetSaveObserver(std::function<void(bool saved)> observer);
+  // How long Close waits for a write still under way before it gives up
+  // and says so on stderr.
+  static constexpr int kCloseWaitMs = 5000;
 
   ConfigModule(const ConfigModule&) = delete;
   ConfigModule& operator=(const ConfigModule&) = delete;
@@ -167,6 +175,8 @@ class ConfigModule {
   bool draining = false;        // DrainQueue's loop is running
   bool fileLost = false;        // the open disk file went; each edit tries it again
   int destroyCount = 0;         // a drain or edit that outlives a Destroy stops
+  std::function<void(bool)> saveObserver;
+  std::uint64_t settledSeen = 0;  // the writer's settled writes already reported
 
  private:
   // The section's header "[" + name + "]" at a line start, searched afresh
@@ -189,8 +199,13 @@ class ConfigModule {
   // mirrors any more, or when the store lost its file.
   void TakeOutsideChanges();
   // Opens openedPath for reading and writing, others denied, and takes its
-  // content; false, with the content untouched, when it cannot.
-  bool OpenDiskFile();
+  // content; false, with the content untouched, when it cannot. A file that
+  // was missing and is made now is written with the whole content when
+  // keepContent, instead of emptying it.
+  bool OpenDiskFile(bool keepContent = false);
+  // Reports what the writer thread did with the content since last asked.
+  void TakeWriteOutcome();
+  void ReportSave(bool saved);
   // Appends a request and carries out the queue unless a drain is running.
   ConfigResult Submit(RequestOp op, std::vector<std::string> args);
   bool StoreText(const std::string& key, const std::string& stored);

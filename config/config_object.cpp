@@ -1,15 +1,62 @@
 // The store object and its file mirror: opening, closing, reloading, saving,
 // replacing and copying the whole content, and how an edit of the content
 // reaches the open file.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "config/config_module.h"
 #include "platform/runtime/files/data_files.h"
 #include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 
-ConfigModule::ConfigModule() = default;
+namespace {
 
-ConfigModule::~ConfigModule() { Destroy(); }
+// The stores alive, for the writer's reports (UI thread only).
+std::vector<ConfigModule*>& LiveStores() {
+  static std::vector<ConfigModule*> stores;
+  return stores;
+}
+
+}  // namespace
+
+ConfigModule::ConfigModule() {
+  // The writer thread's word reaches the stores on the UI thread.
+  static const bool observing = [] {
+    SetDataFileWriteObserver([](int file) {
+      PostToUiThread([file] {
+        for (ConfigModule* store : LiveStores()) {
+          if (store->fileHandle == file) store->TakeWriteOutcome();
+        }
+      });
+    });
+    return true;
+  }();
+  (void)observing;
+  LiveStores().push_back(this);
+}
+
+ConfigModule::~ConfigModule() {
+  Destroy();
+  auto& stores = LiveStores();
+  stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
+}
+
+void ConfigModule::SetSaveObserver(std::function<void(bool saved)> observer) { saveObserver = std::move(observer); }
+
+void ConfigModule::ReportSave(bool saved) {
+  if (saveObserver) saveObserver(saved);
+}
+
+void ConfigModule::TakeWriteOutcome() {
+  if (fileHandle == 0) return;
+  DataFileWriteState state = GetDataFileWriteState(fileHandle);
+  if (state.settledWrites == settledSeen) return;
+  settledSeen = state.settledWrites;
+  ReportSave(state.lastWriteOk);
+}
 
 void ConfigModule::Destroy() {
   // A drain or an edit that a handler called this from ends when it gets
@@ -30,12 +77,20 @@ void ConfigModule::InvokeClose() { Close(); }
 
 void ConfigModule::Close() {
   if (fileHandle != 0) {
+    // The content handed to the writer last is written before the file
+    // closes, unless the disk keeps it waiting too long (at exit).
+    if (!FinishDataFileWrites(fileHandle, kCloseWaitMs)) {
+      std::fprintf(stderr, "korvinta: the settings were still being written to %s after %d s; not waiting longer\n",
+                   NativeFileName(openedPath).c_str(), kCloseWaitMs / 1000);
+    }
+    TakeWriteOutcome();
     CloseDataFile(fileHandle);
     fileHandle = 0;
   }
   buffer.Clear();
   contentChanged = false;
   fileLost = false;
+  settledSeen = 0;
 }
 
 bool ConfigModule::Open(const std::string& path, bool inMemory) {
@@ -54,8 +109,13 @@ bool ConfigModule::Open(const std::string& path, bool inMemory) {
   return fileHandle != 0;
 }
 
-bool ConfigModule::OpenDiskFile() {
-  int file = OpenDataFile(openedPath, ModeReadWriteCreate, DenyWrite);
+bool ConfigModule::OpenDiskFile(bool keepContent) {
+  bool made = false;
+  int file = OpenDataFile(openedPath, ModeReadWrite, DenyWrite);
+  if (file == 0) {
+    file = OpenDataFile(openedPath, ModeReadWriteCreate, DenyWrite);
+    made = file != 0;
+  }
   if (file == 0) return false;
   if (DataFileSize(file) > RapidBinary::kMaxLength) {
     // Positions are 32-bit: such a file cannot be read, and must not be
@@ -63,11 +123,18 @@ bool ConfigModule::OpenDiskFile() {
     CloseDataFile(file);
     return false;
   }
-  // Read again under the lock: the file may have been replaced or written
-  // since it was last read.
   fileHandle = file;
+  settledSeen = 0;
+  if (made && keepContent && DataFileSize(file) == 0) {
+    // The file was deleted (or a folder stood in its place): it is made
+    // again from the whole content, not taken as an empty truth.
+    contentChanged = true;
+    return true;
+  }
+  // Read again under the lock: the file may have been replaced or written
+  // since it was last read. These bytes count as what the file holds.
   buffer.Clear();
-  buffer.Append(ReadAtFilePosition(fileHandle, DataFileSize(fileHandle)));
+  buffer.Append(ReadWholeDataFile(fileHandle));
   RewindFile(fileHandle);
   return true;
 }
@@ -119,6 +186,7 @@ void ConfigModule::ReplaceContent(int position, int count, const Bytes& bytes) {
 
 ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
   const int lifetime = destroyCount;
+  TakeWriteOutcome();
   for (int attempt = 1;; ++attempt) {
     TakeOutsideChanges();
     ConfigResult result = edit();
@@ -127,8 +195,7 @@ ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
       // did since is dropped, and the content is what the file holds, if a
       // handler opened one again.
       buffer.Clear();
-      RewindFile(fileHandle);
-      buffer.Append(ReadAtFilePosition(fileHandle, DataFileSize(fileHandle)));
+      buffer.Append(ReadWholeDataFile(fileHandle));
       RewindFile(fileHandle);
       contentChanged = false;
       return ConfigResult::Failed;
@@ -137,7 +204,9 @@ ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
     if (!IsDataFileOpen(fileHandle)) {
       contentChanged = false;
       // A store that lost its file says so; one that never had it (a
-      // second instance) keeps its changes for the session as designed.
+      // second instance, a file it may not write) keeps its changes for the
+      // session as designed, and the user hears they are not saved.
+      if (storage != MemoryStorage && !openedPath.empty()) ReportSave(false);
       return fileLost ? ConfigResult::Failed : result;
     }
     // Changed from outside while the edit ran (its searches let handlers
@@ -145,9 +214,10 @@ ConfigResult ConfigModule::Apply(const std::function<ConfigResult()>& edit) {
     // keeps changing gets our content after the third try.
     if (!DataFileIsCurrent(fileHandle) && attempt < 3) continue;
     contentChanged = false;
-    // Not written: the content stays ahead of the file, and the next edit
-    // writes it all.
-    return ReplaceDataFileContent(fileHandle, buffer.GetBytes()) ? result : ConfigResult::Failed;
+    // The writer thread makes it durable; what comes of it is reported
+    // when it is done (TakeWriteOutcome). A write that fails leaves the
+    // content ahead of the file, and the next edit hands it all again.
+    return QueueDataFileContent(fileHandle, buffer.GetBytes()) ? result : ConfigResult::Failed;
   }
 }
 
@@ -155,12 +225,13 @@ void ConfigModule::TakeOutsideChanges() {
   if (fileHandle == 0) {
     // The file went (replaced by a folder for a moment, or taken by another
     // instance): try it again at each edit. Until then the content is ours.
-    if (fileLost) fileLost = !OpenDiskFile();
+    if (fileLost) fileLost = !OpenDiskFile(true);
     return;
   }
   if (DataFileIsCurrent(fileHandle)) return;
   // Someone else's file now: its content is the truth, taken under our lock
-  // when we get it, else read as a second instance reads it at start.
+  // when we get it, else read as a second instance reads it at start. A
+  // file that is gone is made again from the whole content.
   CloseDataFile(fileHandle);
   fileHandle = 0;
   Bytes now;
@@ -168,5 +239,5 @@ void ConfigModule::TakeOutsideChanges() {
     buffer.Clear();
     buffer.Append(now);
   }
-  fileLost = !OpenDiskFile();
+  fileLost = !OpenDiskFile(true);
 }

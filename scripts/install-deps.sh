@@ -17,9 +17,10 @@ packages=(
   # plugin), a private session bus for the tests, and dbus-launch, which a
   # program asking for a missing session bus would autolaunch.
   weston xwayland qt6-wayland dbus-daemon dbus-x11
-  # File systems on loop images for the settings file's power-cut and
-  # coarse-timestamp tests (mkfs.ext2/ext4 come with e2fsprogs).
-  xfsprogs e2fsprogs
+  # File systems on loop images for the settings file's power-cut,
+  # coarse-timestamp and full-disk tests (mkfs.ext2/ext4 come with
+  # e2fsprogs), and setfacl for the shared-file tests.
+  xfsprogs e2fsprogs btrfs-progs acl
   # The number tests run under a decimal-comma locale, as on a German desktop.
   locales
   # A private PipeWire session with its PulseAudio server, for the sound tests.

@@ -13,6 +13,7 @@
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
 #include "window/program_folders.h"
+#include "window/save_notice.h"
 #include "window/tray.h"
 
 namespace {
@@ -85,6 +86,7 @@ int OpenSettingsAndMainWindow() {
   // not writable) still gives its content; the program runs on with changes
   // kept in memory.
   configStore->SetFile(path);
+  WatchSettingsSaves();  // a change that is not saved is shown in the window
   InstantiateWindow(MainWindow, 0, false);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "resources/builtin_data.h"
 #include "window/main_window.h"
 #include "window/main_window_controls.h"
+#include "window/save_notice.h"
 
 namespace {
 
@@ -223,7 +224,8 @@ void OnTrayIconNotify(std::int32_t mouseMessage) {
       break;
     case WM_MOUSEMOVE: {
       const bool running = currentCycleState == CycleState::Working || currentCycleState == CycleState::Resting;
-      SetTrayTip(running ? ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Caption).AsText() : "Korvinta");
+      SetTrayTip(TrayTipWithNotice(running ? ReadControlProperty(超级按钮EX运行, SuperbuttonEx::Caption).AsText()
+                                           : "Korvinta"));
       break;
     }
     default:

@@ -10,7 +10,10 @@
 #include <random>
 #include <thread>
 
+#include "platform/runtime/loop/message_loop.h"
+#include "tests/as_user.h"
 #include "tests/config/store_fixture.h"
+#include "tests/durability.h"
 
 namespace {
 
@@ -119,6 +122,85 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
   first.Close();
   EXPECT_TRUE(second.WriteText("k", "3"));
   EXPECT_EQ(Disk(), "[s]\r\nk=1");
+}
+
+// A settings file that is deleted, or that a folder stood in place of for a
+// moment, is made again from the whole content at the next change: an empty
+// file made at the path is not taken for the truth.
+TEST_F(StoreTest, AFileThatIsGoneIsMadeAgainFromTheWholeContent) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> lose;
+    std::function<void(const std::string&)> giveBack;  // before the second change
+  } cases[] = {
+      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, [](const std::string&) {}},
+      {"a folder for a moment",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         std::filesystem::create_directory(p);
+       },
+       [](const std::string& p) { std::filesystem::remove(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestStore store;
+    OpenWith(store, "[s]\r\na=1\r\nb=2\r\nc=3");
+    store.SetSection("s");
+    c.lose(Path());
+    store.WriteText("a", "8");
+    c.giveBack(Path());
+    EXPECT_TRUE(store.WriteText("b", "9"));
+    EXPECT_EQ(Disk(), "[s]\r\na=8\r\nb=9\r\nc=3");
+    ExpectMirror(store);
+  }
+}
+
+// Each change reports on the UI thread whether it reached the file: a file
+// the user made read-only while the store runs is not written (the change
+// is kept in memory), and a save once it is writable again writes it all.
+// A file read-only from the start is never written, and each change says so.
+TEST_F(StoreTest, AChangeThatCannotBeSavedIsReportedAndTheFileLeftAlone) {
+  if (!CanActAsOtherUsers()) SKIP_UNLESS_DURABILITY_REQUIRED("needs root to act as a user that root's rights miss");
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  Put("[s]\r\na=1\r\nb=2");
+  ASSERT_EQ(chown(Path().c_str(), kNobody, kNoGroup), 0);
+  Put("[s]\r\na=1", "read-only.ini");
+  ASSERT_EQ(chmod(Path("read-only.ini").c_str(), 0444), 0);
+  const std::string path = Path(), readOnly = Path("read-only.ini");
+  EXPECT_TRUE(RunAsUser(kNobody, kNoGroup, {kNoGroup}, [&] {
+    std::vector<bool> saves;
+    auto settle = [&saves] {
+      FinishAllDataFileWrites(10000);
+      DispatchWaitingMessages();
+      return saves.empty() ? -1 : static_cast<int>(saves.back());
+    };
+    auto disk = [](const std::string& p) {
+      Bytes b = ReadWholeFile(p);
+      return std::string(b.begin(), b.end());
+    };
+    ConfigModule store;
+    store.SetSaveObserver([&saves](bool saved) { saves.push_back(saved); });
+    if (!store.SetFile(path)) return false;
+    store.SetSection("s");
+    store.WriteText("a", "3");
+    if (settle() != 1 || disk(path) != "[s]\r\na=3\r\nb=2") return false;
+    chmod(path.c_str(), 0444);
+    store.WriteText("a", "4");
+    if (settle() != 0 || disk(path) != "[s]\r\na=3\r\nb=2") return false;
+    if (store.ReadText("a") != "4") return false;
+    chmod(path.c_str(), 0644);
+    store.WriteText("b", "5");
+    if (settle() != 1 || disk(path) != "[s]\r\na=4\r\nb=5") return false;
+
+    ConfigModule startsReadOnly;
+    std::vector<bool> reports;
+    startsReadOnly.SetSaveObserver([&reports](bool saved) { reports.push_back(saved); });
+    if (startsReadOnly.SetFile(readOnly)) return false;
+    startsReadOnly.SetSection("s");
+    startsReadOnly.WriteText("a", "2");
+    startsReadOnly.WriteText("a", "3");
+    return reports == std::vector<bool>{false, false} && disk(readOnly) == "[s]\r\na=1";
+  }));
 }
 
 // Nothing outside changed: the file is written, not read again.

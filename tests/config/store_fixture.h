@@ -31,8 +31,10 @@ class TestStore : public ConfigModule {
     const Bytes& b = buffer.Data();
     return std::string(b.begin(), b.end());
   }
-  // The bytes of the open file (disk or memory), read through its number.
+  // The bytes of the open file (disk or memory), read through its number,
+  // once the writer thread has written what it was handed.
   std::string FileContent() const {
+    FinishAllDataFileWrites(10000);
     RewindFile(fileHandle);
     Bytes b = ReadAtFilePosition(fileHandle, DataFileSize(fileHandle));
     return std::string(b.begin(), b.end());
@@ -67,14 +69,20 @@ class StoreTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    FinishAllDataFileWrites(10000);
     SetMessageBoxHook(nullptr);
     std::filesystem::remove_all(dir_);
   }
   std::string Path(const std::string& name = "t.ini") const { return dir_ + "/" + name; }
+  // Another program writes the file, after the writer thread wrote what it
+  // was handed.
   void Put(const std::string& content, const std::string& name = "t.ini") const {
+    FinishAllDataFileWrites(10000);
     std::ofstream(Path(name), std::ios::binary) << content;
   }
+  // The file as it is once the writer thread has written what it was handed.
   std::string Disk(const std::string& name = "t.ini") const {
+    FinishAllDataFileWrites(10000);
     Bytes b = ReadWholeFile(Path(name));
     return std::string(b.begin(), b.end());
   }

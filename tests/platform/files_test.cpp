@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -16,10 +18,28 @@
 #include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/text/text_codes.h"
 #include "tests/as_user.h"
+#include "tests/durability.h"
 
 namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Every extended attribute of a file, name to value (its ACL among them).
+std::map<std::string, std::string> AttributesOf(const std::string& path) {
+  std::map<std::string, std::string> attributes;
+  std::vector<char> names(65536);
+  ssize_t size = listxattr(path.c_str(), names.data(), names.size());
+  for (ssize_t at = 0; at < size;) {
+    std::string name = names.data() + at;
+    at += static_cast<ssize_t>(name.size()) + 1;
+    std::vector<char> value(65536);
+    ssize_t length = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    attributes[name] = std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+  }
+  return attributes;
+}
+
+bool RunCommand(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -337,8 +357,10 @@ TEST_F(FilesTest, ReplacingTheContentSwapsInALockedFile) {
 }
 
 // A replacement keeps what the user set up on the file as it is at the time
-// of the write, and where a new file may not be made, or would split the
-// file's hard links, the content is written into the file itself.
+// of the write: owner, group, mode, ACL and extended attributes. Where a new
+// file may not be made, would split the file's hard links, or could not keep
+// the owner, the content is written into the file itself. A file the writer
+// may no longer write is left alone.
 TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
   constexpr gid_t kUsers = 100;
   struct Case {
@@ -351,7 +373,8 @@ TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
     mode_t mode;
     uid_t owner;
     gid_t group;
-    bool sameFile;  // written in place: the inode stays
+    bool sameFile;        // written in place: the inode stays
+    bool written = true;  // false: the file keeps its old content
   } cases[] = {
       {"chmod 600 after the open", 0, [](const std::string&, const std::string&) {},
        [](const std::string& f) { chmod(f.c_str(), 0600); }, 0600, 0, 0, false},
@@ -359,6 +382,8 @@ TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
        [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, 0, 0, false},
       {"chown after the open", 0, [](const std::string&, const std::string&) {},
        [](const std::string& f) { chown(f.c_str(), kNobody, kUsers); }, 0644, kNobody, kUsers, false},
+      // Another user's file: a new file would be the writer's, so it is
+      // written in place and stays root's.
       {"group-shared file written by a member", kNobody,
        [](const std::string& d, const std::string& f) {
          chown(d.c_str(), 0, kUsers);
@@ -366,7 +391,38 @@ TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
          chown(f.c_str(), 0, kUsers);
          chmod(f.c_str(), 0664);
        },
-       [](const std::string&) {}, 0664, kNobody, kUsers, false},
+       [](const std::string&) {}, 0664, 0, kUsers, true},
+      {"group-shared file with an ACL and a user attribute, written by a member", kNobody,
+       [](const std::string& d, const std::string& f) {
+         chown(d.c_str(), 0, kUsers);
+         chmod(d.c_str(), 0775);
+         chown(f.c_str(), 0, kUsers);
+         chmod(f.c_str(), 0664);
+         RunCommand("setfacl -m u:1234:rw " + f);
+         setxattr(f.c_str(), "user.korvinta", "kept", 4, 0);
+       },
+       [](const std::string&) {}, 0664, 0, kUsers, true},
+      {"shared only by an ACL", kNobody,
+       [](const std::string& d, const std::string& f) {
+         chmod(d.c_str(), 0777);
+         RunCommand("setfacl -m u:65534:rw " + f);
+       },
+       [](const std::string&) {}, 0664, 0, 0, true},
+      // The writer's own file: replaced, with the ACL and attribute copied.
+      {"own file with an ACL and a user attribute", kNobody,
+       [](const std::string& d, const std::string& f) {
+         chmod(d.c_str(), 0777);
+         chown(f.c_str(), kNobody, kNoGroup);
+         RunCommand("setfacl -m u:1234:r " + f);
+         setxattr(f.c_str(), "user.korvinta", "kept", 4, 0);
+       },
+       [](const std::string&) {}, 0644, kNobody, kNoGroup, false},
+      {"made read-only after the open", kNobody,
+       [](const std::string& d, const std::string& f) {
+         chmod(d.c_str(), 0777);
+         chown(f.c_str(), kNobody, kNoGroup);
+       },
+       [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, kNobody, kNoGroup, true, false},
       {"hard-linked file", 0,
        [](const std::string& d, const std::string& f) { link(f.c_str(), (d + "/other-name").c_str()); },
        [](const std::string&) {}, 0644, 0, 0, true},
@@ -381,7 +437,8 @@ TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
        },
        [](const std::string&) {}, 0644, kNobody, kNoGroup, true},
   };
-  if (!CanActAsOtherUsers()) GTEST_SKIP() << "needs root to set owners and act as another user";
+  if (!CanActAsOtherUsers()) SKIP_UNLESS_DURABILITY_REQUIRED("needs root to set owners and act as another user");
+  if (!RunCommand("command -v setfacl")) SKIP_UNLESS_DURABILITY_REQUIRED("needs setfacl (the acl package)");
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -394,6 +451,7 @@ TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
     c.setUp(d, f);
     struct stat before {};
     ASSERT_EQ(stat(f.c_str(), &before), 0);
+    const auto attributes = AttributesOf(f);
     const gid_t writerGroup = c.writer == 0 ? 0 : kNoGroup;
     EXPECT_TRUE(RunAsUser(c.writer, writerGroup, {writerGroup, kUsers}, [&] {
       int file = OpenDataFile(f, ModeReadWriteCreate, DenyWrite);
@@ -401,9 +459,10 @@ TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
       c.afterOpen(f);
       bool replaced = ReplaceDataFileContent(file, B("new"));
       CloseDataFile(file);
-      return replaced;
-    })) << "not written";
-    EXPECT_EQ(ReadWholeFile(f), B("new"));
+      return replaced == c.written;
+    })) << (c.written ? "not written" : "written");
+    EXPECT_EQ(ReadWholeFile(f), B(c.written ? "new" : "old content"));
+    EXPECT_EQ(AttributesOf(f), attributes);
     struct stat after {};
     ASSERT_EQ(stat(f.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, c.mode);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "config/config_module.h"
+#include "platform/runtime/files/data_files.h"
 #include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/program/program.h"
 #include "platform/runtime/windows/window_runtime.h"
@@ -80,7 +81,11 @@ class StartedWindowFixture : public ::testing::Test {
   }
 
   std::filesystem::path IniPath() const { return folder_ / "Korvinta.ini"; }
-  std::string IniBytes() const { return FileBytes(IniPath()); }
+  // The settings file once the writer thread wrote what it was handed.
+  std::string IniBytes() const {
+    FinishAllDataFileWrites(10000);
+    return FileBytes(IniPath());
+  }
 
   // What OpenSettingsAndMainWindow does, with the settings file in the
   // temporary folder instead of beside the test program.

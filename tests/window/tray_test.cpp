@@ -13,9 +13,12 @@
 #include "platform/runtime/windows/native_icon_qt.h"
 #include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
+#include "tests/wait_until.h"
 #include "tests/window/main_window_fixture.h"
 #include "tests/window/tray_test_support.h"
 #include "window/globals.h"
+#include "window/save_notice.h"
+#include "window/start_thread.h"
 
 namespace {
 
@@ -155,6 +158,30 @@ TEST_F(TrayTest, MouseMoveSetsTheTipOfTheState) {
     Mouse(WM_MOUSEMOVE);
     EXPECT_EQ(Shown().tip, c.tip) << static_cast<int>(c.state);
   }
+}
+
+// A change that is not saved puts a line under the tray tip, once for a run
+// of failures, and it stays under the tip of every state until a save
+// succeeds, which says so once.
+TEST_F(TrayTest, TheTipCarriesTheUnsavedNoticeForARunOfFailures) {
+  const std::string notice = std::string("Korvinta\r\n") + kSettingsNotSavedText;
+  OnSettingsSaved(false);
+  EXPECT_EQ(Shown().tip, notice);
+  SetTrayTip("stale");
+  OnSettingsSaved(false);  // the same run: said already
+  EXPECT_EQ(Shown().tip, "stale");
+  Mouse(WM_MOUSEMOVE);
+  EXPECT_EQ(Shown().tip, notice);
+  OnSettingsSaved(true);
+  EXPECT_EQ(Shown().tip, std::string("Korvinta\r\n") + kSettingsSavedAgainText);
+  SetTrayTip("stale");
+  OnSettingsSaved(true);  // saved all along now: nothing to say
+  EXPECT_EQ(Shown().tip, "stale");
+  Mouse(WM_MOUSEMOVE);
+  EXPECT_EQ(Shown().tip, "Korvinta");
+  // The tip area's typing threads end before the window goes.
+  closingFlag.store(1);
+  WaitUntil([] { return RunningWorkerThreads() == 0; }, WhileWaiting::Dispatch);
 }
 
 TEST_F(TrayTest, LongTipKeepsItsFirst127Bytes) {
