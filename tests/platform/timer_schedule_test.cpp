@@ -28,7 +28,8 @@ TEST(TimerSchedule, RunsOnlyOnceDueAndKeepsTheArmingsRhythm) {
       {"late by just under an interval", due, due + second - 1, second, true, due + second, 1},
       {"late by a whole interval: no second run at once", due, due + second, second, true, due + 2 * second, 1'000},
       {"late by several: from now on", due, due + 3'500 * kMs, second, true, due + 4'500 * kMs, 1'000},
-      {"interval 0: every pass", due, due + 7, 0, true, due + 7, 0},
+      {"interval 0: as 10 ms, not every pass", due, due + 7, 0, true, due + 10 * kMs, 10},
+      {"interval 3 ms: as 10 ms", due, due, 3 * kMs, true, due + 10 * kMs, 10},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.what);
