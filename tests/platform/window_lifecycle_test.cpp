@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/runtime/loop/tick_clock.h"
+#include "platform/runtime/loop/worker_threads.h"
 #include "platform/runtime/system/message_box.h"
 #include "platform/runtime/windows/native_icon_qt.h"
 #include "platform/runtime/program/program.h"
@@ -221,6 +223,35 @@ TEST(WindowLifecycleTest, TimersNeverRunEarlyAndKeepTheirRhythm) {
   EXPECT_EQ(KillTimer(handle, 99), 0);
 }
 
+// A worker never calls Qt's screens: it gets the work area, and a window
+// written "centred" is centred, from the copy the UI thread keeps.
+TEST(WindowLifecycleTest, ScreenAreasFromAWorkerMatchTheUiThreads) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  const ScreenRect onUi = WorkAreaOf(kWindow);
+  ASSERT_GT(onUi.width, 0);
+  WriteControlProperty(kSelf, CommonProperty::Left, 3);
+  WriteControlProperty(kSelf, WindowProperty::WindowState, WindowStateValue::Centred);
+  const std::int32_t centredLeft = ReadControlProperty(kSelf, CommonProperty::Left).AsInt();
+  const std::int32_t centredTop = ReadControlProperty(kSelf, CommonProperty::Top).AsInt();
+  WriteControlProperty(kSelf, CommonProperty::Left, 3);
+  WriteControlProperty(kSelf, CommonProperty::Top, 4);
+
+  ScreenRect onWorker;
+  std::thread worker([&] {
+    onWorker = WorkAreaOf(kWindow);
+    WriteControlProperty(kSelf, WindowProperty::WindowState, WindowStateValue::Centred);
+  });
+  worker.join();
+  EXPECT_EQ(onWorker.left, onUi.left);
+  EXPECT_EQ(onWorker.top, onUi.top);
+  EXPECT_EQ(onWorker.width, onUi.width);
+  EXPECT_EQ(onWorker.height, onUi.height);
+  EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Left).AsInt(), centredLeft);
+  EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Top).AsInt(), centredTop);
+  EXPECT_EQ(ReadControlProperty(kSelf, WindowProperty::WindowState).AsInt(), WindowStateValue::Normal);
+}
+
 TEST(WindowLifecycleTest, WmGetIconAnswersTheWindowIcon) {
   TestWindow window;
   ASSERT_TRUE(window.loaded) << window.loadError;
@@ -266,6 +297,63 @@ TEST(WindowLifecycleTest, ExitRoutineRunsOnceAtTheNormalEnd) {
   EXPECT_EQ(RunProgram(1, argv, StartupWithWindow), 7);
   EXPECT_EQ(exitRoutineRuns, 1);
   RegisterExitRoutine(nullptr);
+}
+
+// A worker still running when the last window goes is waited for before the
+// exit routine frees what it may use.
+namespace {
+std::atomic<bool> slowWorkerDone{false};
+std::atomic<bool> doneBeforeExitRoutine{false};
+std::uint32_t SlowWorker(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  slowWorkerDone = true;
+  return 0;
+}
+void ExitRoutineAfterWorkers() { doneBeforeExitRoutine = slowWorkerDone.load(); }
+int StartupWithSlowWorker() {
+  InstallHandlers();
+  RegisterExitRoutine(ExitRoutineAfterWorkers);
+  std::uint32_t id = 0;
+  CreateThread(SlowWorker, nullptr, id);
+  InstantiateWindow(kWindow);
+  UnloadWindow(kWindow);
+  RunMessageLoop();
+  return 0;
+}
+}  // namespace
+
+TEST(WindowLifecycleTest, ProgramEndWaitsForRunningWorkers) {
+  slowWorkerDone = doneBeforeExitRoutine = false;
+  EnsureUiApplication();
+  InstallExui();
+  SetResourceSource(TestResource, TestResourceNames);
+  ASSERT_TRUE(LoadWindowDescriptions(kDescription));
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv, StartupWithSlowWorker), 0);
+  EXPECT_TRUE(doneBeforeExitRoutine);
+  EXPECT_EQ(RunningThreads(), 0);
+  RegisterExitRoutine(nullptr);
+}
+
+// The wait is bounded: a worker that does not end is left running.
+TEST(WindowLifecycleTest, WaitForThreadsGivesUpAfterItsLimit) {
+  static std::atomic<bool> release{false};
+  release = false;
+  std::uint32_t id = 0;
+  ASSERT_NE(CreateThread(
+                [](void*) -> std::uint32_t {
+                  while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  return 0;
+                },
+                nullptr, id),
+            0u);
+  EXPECT_NE(id, 0u);
+  EXPECT_FALSE(WaitForThreads(std::chrono::milliseconds(50)));
+  EXPECT_EQ(RunningThreads(), 1);
+  release = true;
+  EXPECT_TRUE(WaitForThreads(std::chrono::seconds(30)));
+  EXPECT_EQ(RunningThreads(), 0);
 }
 
 TEST(WindowLifecycleDeathTest, FatalErrorShowsErrorBoxAndEndsWithMinusOne) {

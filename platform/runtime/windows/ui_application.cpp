@@ -20,6 +20,7 @@
 #include "platform/runtime/windows/list_controls.h"
 #include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/system/session_bus.h"
+#include "platform/runtime/windows/screen_areas.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void CreateUiApplication(int argc, char** argv) {
   held.reset();
   app->setQuitOnLastWindowClosed(false);
   MapDesignFonts();
+  WatchScreenAreas();
   PostToUiThread([] {});  // wakes the loop for tasks queued before it existed
 }
 
