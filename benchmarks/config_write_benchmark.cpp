@@ -6,14 +6,14 @@
 // power cut leaves half an edit): the bytes follow the file's size, not
 // where the key stands, and the time is mostly the two flushes. Prints
 // figures; asserts nothing.
+#include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "config/config_module.h"
 

@@ -4,6 +4,34 @@
 // typed values by section and key, and registry values as a third storage.
 // Modifying requests pass through a queue, because the search loops let
 // waiting messages run and a handler may call back into the store.
+//
+// The class's member functions are defined across the sources of config/:
+//   config_object.cpp        the object's life: ConfigModule, ~ConfigModule,
+//                            Destroy, Clone, Open, Close, InvokeClose, Reload,
+//                            SaveAs, GetAllText, SetAllText, GetFilePath,
+//                            SetReservedFlag; the file mirror: Apply,
+//                            ReplaceContent, TakeOutsideChanges, OpenDiskFile
+//   key_engine.cpp           the queue and the key search: WriteKey, ReadKey,
+//                            DrainQueue, FindNextHeader, Submit, CarryOut,
+//                            WriteKeyNow, FindSectionHeader, ShowConfigMessage
+//   entry_edits.cpp          DeleteEntry, RenameSection, RenameKey (and their
+//                            Now forms), SectionEnd
+//   listings.cpp             ListSections, ListKeys, ListSectionsWithKey,
+//                            ListKeysWithValue
+//   typed_values.cpp         SetFile, SetSection, WriteText / ReadText,
+//                            WriteNumber / ReadNumber, WriteBool / ReadBool,
+//                            ReadBoolUnlessFalse, WriteDateTime / ReadDateTime,
+//                            StoreText, StoredText
+//   byte_values.cpp          WriteBytes, ReadBytes, ByteValuePath
+//   control_persistence.cpp  SaveOrRestoreControls and the Save... / Restore...
+//                            pair of each single-value control kind
+//   list_persistence.cpp     the Save... / Restore... pairs of the list kinds
+//                            (ListBox, CheckListBox, ComboList)
+//   window_geometry.cpp      SaveWindowGeometry, RestoreWindowGeometry
+// Line ends of the text are line_ends.h's. The path and marker helpers the
+// store uses (FileBaseName, DirectoryOf, TextBetween, UnescapeQuotes) are
+// platform/runtime/text/'s, included below for code that uses them with the
+// store.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +40,8 @@
 #include <vector>
 
 #include "platform/runtime/files/rapid_binary.h"
+#include "platform/runtime/text/path_parts.h"
+#include "platform/runtime/text/text_between.h"
 #include "platform/runtime/windows/window_runtime.h"
 
 enum class ConfigResult : std::int32_t { Done = 0, SectionNotFound = 1, KeyNotFound = 2, Queued = 3, Failed = -1 };
@@ -175,20 +205,3 @@ class ConfigModule {
   // "inibin" folder.
   std::string ByteValuePath(const std::string& name) const;
 };
-
-// The part of path after its last "/" or "\", less its last "." and what
-// follows: 'D:\Tools\Korvinta.ini' -> 'Korvinta'.
-std::string FileBaseName(const std::string& path);
-// The part of path before its last "/" or "\"; empty when it has none.
-std::string DirectoryOf(const std::string& path);
-
-// The text between a left and a right marker (ASCII letters folded), searched
-// from position forward, or backward with reverse; position moves past the
-// find (forward) or to the left marker (backward), and stays on failure. An
-// empty marker stands for the start or the end of the text. Two single quotes
-// in a marker stand for a double quote unless keepQuotes; when that is not
-// found, the markers are tried once more without double quotes.
-std::string TextBetween(const std::string& text, const std::string& left, const std::string& right, int& position,
-                        bool reverse = false, int skipAfterLeft = 0, int skipBeforeRight = 0, bool keepQuotes = false);
-// Every pair of single quotes replaced by a double quote, left to right.
-std::string UnescapeQuotes(const std::string& text);

@@ -2,10 +2,10 @@
 // replacing and copying the whole content, and how an edit of the content
 // reaches the open file.
 #include "config/config_module.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/files/data_files.h"
-#include "platform/runtime/text/text_ops.h"
 #include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/text/text_ops.h"
 
 ConfigModule::ConfigModule() = default;
 

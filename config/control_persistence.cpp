@@ -2,8 +2,8 @@
 // their names in the current section: the walk over a window's controls and
 // the pairs for single values. The list pairs are in list_persistence.cpp.
 #include "config/config_module.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "config/config_module.h"
 #include "config/line_ends.h"
-#include "platform/runtime/text/conversions.h"
-#include "platform/runtime/system/message_box.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/system/message_box.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // selections and checks, under the control's name in the current section.
 // Item lists pass between the control and a byte value unchanged.
 #include "config/config_module.h"
-#include "platform/runtime/text/conversions.h"
-#include "platform/runtime/windows/list_controls.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
+#include "platform/runtime/windows/list_controls.h"
 
 namespace {
 

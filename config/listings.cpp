@@ -3,9 +3,9 @@
 // and walk up from each find to the header above it.
 #include "config/config_module.h"
 #include "config/line_ends.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/files/data_files.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // values by key in the current section, as INI lines or registry values.
 
 #include "config/config_module.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/files/registry.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 
 namespace {

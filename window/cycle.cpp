@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/text/conversions.h"
-#include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/system/sound.h"
-#include "platform/runtime/loop/tick_clock.h"
 #include "platform/runtime/files/whole_files.h"
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/loop/tick_clock.h"
 #include "platform/runtime/program/program.h"
+#include "platform/runtime/system/sound.h"
+#include "platform/runtime/text/conversions.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "window/duration_text.h"
 #include "window/globals.h"

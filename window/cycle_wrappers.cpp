@@ -1,5 +1,7 @@
 // Thin wrappers over the platform's timers, paths and monitor power, shared by
 // the cycle, the window grow and the action button.
+#include "window/cycle_wrappers.h"
+
 #include <sys/stat.h>
 
 #include "platform/runtime/files/whole_files.h"

@@ -1,5 +1,7 @@
 // The table by which the runtime binds the handler names of the window
 // description to the program's functions; a name without a line raises no event.
+#include "window/handler_table.h"
+
 #include "platform/runtime/windows/window_runtime.h"
 #include "window/cycle.h"
 #include "window/handlers.h"

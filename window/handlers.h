@@ -3,9 +3,7 @@
 // name the description gives it. Handlers ignore their event's arguments and
 // return nothing. Each is defined by the file that owns its behaviour and
 // bound by its line in window/handler_table.cpp.
-
-// Hands the runtime the table of the handlers below.
-void InstallMainWindowHandlers();
+#include "window/handler_table.h"
 
 // The main window.
 void OnMainWindowReady();           // WindowReady (main_window.cpp)

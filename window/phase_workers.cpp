@@ -1,8 +1,10 @@
 // The cycle's worker threads: each plays its sound and/or types its tip, then
 // ends. Sounds start first and return at once, so typing begins while they play.
+#include "window/phase_workers.h"
+
 #include "platform/exui/exui.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/system/sound.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/text_ops.h"
 #include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"

@@ -4,9 +4,9 @@
 
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
+#include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/text/text_ops.h"
 #include "platform/runtime/windows/window_runtime.h"
-#include "platform/runtime/files/whole_files.h"
 #include "platform/shell/open_file_dialog.h"
 #include "window/globals.h"
 #include "window/handlers.h"

@@ -1,5 +1,6 @@
+#include "window/start_thread.h"
+
 #include "platform/runtime/loop/worker_threads.h"
-#include "window/startup.h"
 
 int RunningWorkerThreads() { return RunningThreads(); }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/system/display_platform.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/system/display_platform.h"
 #include "platform/shell/notify_icon.h"
 #include "resources/builtin_data.h"
 #include "window/main_window.h"

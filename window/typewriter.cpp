@@ -6,8 +6,8 @@
 
 #include "platform/exui/exui.h"
 #include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/windows/window_runtime.h"
 #include "platform/runtime/loop/pause.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "window/globals.h"
 #include "window/main_window_controls.h"
 

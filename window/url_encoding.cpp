@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/text/bytes.h"
 #include "platform/runtime/text/conversions.h"
-#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/text/text_ops.h"
 #include "platform/shell/code_pages.h"
 

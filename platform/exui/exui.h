@@ -5,17 +5,28 @@
 // Kind names (the <kind> of a description line) and their property numbers
 // beyond the common 0..7 (window_runtime.h). Events of the clickable kinds:
 // Click 0, MouseEnter 2, MouseLeave 3, RightButtonDown 7.
+//
+// The kinds' numbers stand here; each command is declared in the header of
+// the source that defines it, and this header includes those:
+//   exui_install.cpp      InstallExui
+//   exui_buttons.cpp      ButtonEx, SuperbuttonEx, ImagebuttonEx, ChoiceboxEx, LabelEx
+//   exui_panels.cpp       MinutesboxEx, ProgressbarEx, WindowEx
+//   exui_combobox.cpp     ComboboxEx: exui_qingkong_ComboboxEx,
+//                         exui_jiaruxiangmu_ComboboxEx, ComboboxExItems
+//   exui_editbox.cpp      EditboxEx: exui_charuwenben_EditboxEx,
+//                         exui_zhixuanzhongxinxi_EditboxEx, EditboxExSelection
+//   exui_message_box.cpp  exui_gaojixinxikuangEX_qitamingling, SetSkinnedBoxHook
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/exui/exui_combobox.h"
+#include "platform/exui/exui_editbox.h"
+#include "platform/exui/exui_install.h"
+#include "platform/exui/exui_message_box.h"
 #include "platform/runtime/text/bytes.h"
 #include "platform/runtime/windows/window_runtime.h"
-
-// Registers the kinds below with the runtime; call once before InitialiseRuntime
-// (or before LoadWindowDescriptions in tests).
-void InstallExui();
 
 struct ButtonEx {
   static constexpr const char* Kind = "ButtonEx";
@@ -90,48 +101,3 @@ struct ExuiEvent {
   static constexpr std::int32_t MouseLeave = 3;
   static constexpr std::int32_t RightButtonDown = 7;
 };
-
-// ---- Commands (any thread; no command raises an event) ----
-
-// Removes every item; no item is chosen afterwards (CurrentItem 0).
-void exui_qingkong_ComboboxEx(ControlRef combo);
-// Appends one item; the chosen item stays as it is.
-void exui_jiaruxiangmu_ComboboxEx(ControlRef combo, const std::string& text);
-// Inserts text at a 0-based byte position of the box's text; -1 appends,
-// -2 inserts at the caret (the selection's start).
-void exui_charuwenben_EditboxEx(ControlRef edit, std::int32_t position, const std::string& text);
-// Selects from the character beginning at 0-based byte offset start through
-// the character holding byte start + length - 1 (whole GBK characters).
-void exui_zhixuanzhongxinxi_EditboxEx(ControlRef edit, std::int32_t start, std::int32_t length);
-
-// The selection (byte offset and length, 0-based) an edit box holds now.
-struct EditSelection {
-  std::int32_t start = 0;
-  std::int32_t length = 0;
-};
-EditSelection EditboxExSelection(ControlRef edit);
-// The items of a combo box.
-std::vector<std::string> ComboboxExItems(ControlRef combo);
-
-// ---- The skinned message box ----
-
-// Modal (UI thread): text beside picture, the window icon and title in its
-// title bar, the swatch's colour as background, one button per non-empty
-// caption. Runs its own loop meanwhile, so timers and handlers keep running.
-// Returns the 1-based button pressed, 0 when the box was closed without one.
-std::int32_t exui_gaojixinxikuangEX_qitamingling(const std::string& text, const Bytes& picture, const Bytes& icon,
-                                                 const std::string& title, const Bytes& swatch,
-                                                 const std::string& button1, const std::string& button2);
-
-// Test seam: while set, the hook answers in place of the box (it may dispatch
-// messages itself to act like the box's loop). An empty function restores the box.
-struct SkinnedBoxRequest {
-  std::string text;
-  Bytes picture;
-  Bytes icon;
-  std::string title;
-  Bytes swatch;
-  std::vector<std::string> buttons;  // the two captions as given
-};
-using SkinnedBoxHook = std::function<std::int32_t(const SkinnedBoxRequest&)>;
-void SetSkinnedBoxHook(SkinnedBoxHook hook);

@@ -1,5 +1,7 @@
 // The clickable EX_UI kinds: ButtonEx, SuperbuttonEx, ImagebuttonEx,
 // ChoiceboxEx, and the LabelEx beside them.
+#include "platform/exui/exui_buttons.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>

@@ -1,13 +1,15 @@
 // ComboboxEx: a drop-down list. Its items and the 1-based CurrentItem live in
 // the record; a user pick stores CurrentItem, then raises ItemSelected.
+#include "platform/exui/exui_combobox.h"
+
 #include <QComboBox>
 #include <QVBoxLayout>
 
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 
 using namespace exui_skin;
 

@@ -1,6 +1,8 @@
 // EditboxEx: the tip area (several lines, read-only, coloured text, a visible
 // selection mark) and the minute boxes (one line, typed into). The record's
 // Text is GBK; the selection is kept in bytes and shown as whole characters.
+#include "platform/exui/exui_editbox.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -10,8 +12,8 @@
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
 #include "platform/exui/gbk_chars.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 
 using namespace exui_skin;
 

@@ -1,3 +1,5 @@
+#include "platform/exui/exui_install.h"
+
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 

@@ -1,11 +1,6 @@
 #pragma once
 // Registration of the EX_UI kinds, one function per file; InstallExui runs them.
-void RegisterExuiButtons();
-void RegisterExuiEditbox();
-void RegisterExuiCombobox();
-void RegisterExuiPanels();
-
-// For tests: the characters an edit box marks on screen.
-#include <QString>
-#include "platform/runtime/windows/window_runtime.h"
-QString EditboxExMarkedText(ControlRef edit);
+#include "platform/exui/exui_buttons.h"
+#include "platform/exui/exui_combobox.h"
+#include "platform/exui/exui_editbox.h"
+#include "platform/exui/exui_panels.h"

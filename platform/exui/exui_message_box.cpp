@@ -4,6 +4,8 @@
 // It is modal to the program's window only, not to the whole application: the
 // notification-area icon is a window of its own (in an XEmbed tray a widget
 // that Qt would block) and must keep taking clicks while a box is open.
+#include "platform/exui/exui_message_box.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -21,9 +23,9 @@
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 
 using namespace exui_skin;

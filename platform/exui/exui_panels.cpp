@@ -1,7 +1,6 @@
 // The kinds that frame and show: WindowEx (the window's skin and title bar),
 // MinutesboxEx (the settings panel) and ProgressbarEx.
-#include <algorithm>
-#include <cmath>
+#include "platform/exui/exui_panels.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,11 +8,14 @@
 #include <QPainterPath>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/exui/exui.h"
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/exui_skin.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 
 using namespace exui_skin;

@@ -3,15 +3,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
+#include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "platform/runtime/system/session_bus.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/dpms.h>
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/windows/native_icon_qt.h"
 
 namespace {

@@ -1,19 +1,19 @@
 #include "platform/shell/open_file_dialog.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
 #include <unistd.h>
 
 #include <cstring>
 #include <mutex>
 #include <string>
 
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/window_runtime.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // way it would fill the 76-byte OPENFILENAME and calls GetOpenFileNameA, which
 // shows a modal Qt file dialog. Title and filter are GBK texts; the initial
 // folder and the chosen path are program paths (GB18030, see NativeFileName).
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-#include <QString>
-#include <QStringList>
 
 #include "platform/runtime/windows/window_proc.h"
 

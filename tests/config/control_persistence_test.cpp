@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/windows/list_controls.h"
 #include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/text/text_ops.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/windows/list_controls.h"
 #include "platform/runtime/windows/window_description.h"
 #include "tests/config/store_fixture.h"
 

@@ -1,15 +1,15 @@
 // A window's state and bounds saved into and restored from their section.
-#include <gtest/gtest.h>
-
 #include <QGuiApplication>
 #include <QScreen>
+#include <gtest/gtest.h>
+
 #include <array>
 
+#include "platform/runtime/files/registry.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/text_ops.h"
 #include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/list_controls.h"
-#include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/files/registry.h"
-#include "platform/runtime/text/text_ops.h"
 #include "platform/runtime/windows/window_description.h"
 #include "tests/config/store_fixture.h"
 

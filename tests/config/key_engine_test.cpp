@@ -1,8 +1,8 @@
 #include <array>
 #include <functional>
 
-#include "store_fixture.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "store_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "config/config_module.h"
 #include "platform/runtime/files/data_files.h"
-#include "platform/runtime/system/message_box.h"
 #include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/system/message_box.h"
 
 // A literal with its zero bytes, all of them.
 template <std::size_t N>

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "platform/runtime/text/conversions.h"
-#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/files/registry.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/conversions.h"
 #include "store_fixture.h"
 
 namespace {

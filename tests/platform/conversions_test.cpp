@@ -85,9 +85,9 @@ TEST(ConversionsTest, NumbersKeepTheirPointUnderADecimalCommaLocale) {
   EXPECT_DOUBLE_EQ(PropertyValue("2.5").AsDouble(), 2.5);
   EXPECT_EQ(PropertyValue("1e400").AsInt(), 2147483647);
   double value = 0;
-  EXPECT_TRUE(ParseWholeNumber("0.25", value));
+  EXPECT_TRUE(ParseDecimalNumber("0.25", value));
   EXPECT_DOUBLE_EQ(value, 0.25);
-  EXPECT_FALSE(ParseWholeNumber("0,25", value));
+  EXPECT_FALSE(ParseDecimalNumber("0,25", value));
 }
 
 // One clamp to 32 bits for every caller: toward zero, saturating at both
@@ -125,7 +125,7 @@ TEST(ConversionsTest, WholeNumbersOfDataFiles) {
     EXPECT_FALSE(ParseIntegerList(text, values, 4)) << text;
   double number = 0;
   for (const char* text : {"1.5e3x", "0x1.8p1", "inf", " 1.5", ""})
-    EXPECT_FALSE(ParseWholeNumber(text, number)) << text;
+    EXPECT_FALSE(ParseDecimalNumber(text, number)) << text;
 }
 
 TEST(ConversionsTest, DateTimeRoundTrip) {

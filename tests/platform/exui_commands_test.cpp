@@ -1,16 +1,15 @@
 // The EX_UI commands the program calls: edit-box insert and select on whole
 // GBK characters, combo-box clear and add, and the skinned message box.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <gtest/gtest.h>
 
 #include "platform/exui/exui_internal.h"
 #include "platform/exui/gbk_chars.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/system/message_box.h"
+#include "platform/runtime/text/gbk_qt.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "platform/runtime/files/data_files.h"
-#include "platform/runtime/text/text_codes.h"
 #include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/text/text_codes.h"
 #include "tests/as_user.h"
 
 namespace {

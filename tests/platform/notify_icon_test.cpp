@@ -1,3 +1,5 @@
+#include "platform/shell/notify_icon.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "platform/runtime/windows/native_icon_qt.h"
 #include "platform/runtime/windows/window_description.h"
 #include "platform/runtime/windows/window_runtime.h"
-#include "platform/shell/notify_icon.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/wait_until.h"
 

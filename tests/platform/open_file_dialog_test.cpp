@@ -1,12 +1,13 @@
 // The open-file call: what the dialog is asked to show, and what comes back.
 #include "platform/shell/open_file_dialog.h"
 
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/files/whole_files.h"
-#include "platform/runtime/windows/window_description.h"
-#include "platform/runtime/windows/window_runtime.h"
-#include "tests/wait_until.h"
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -16,14 +17,12 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileDialog>
-#include <QTimer>
-
-#include <gtest/gtest.h>
+#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/windows/window_description.h"
+#include "platform/runtime/windows/window_runtime.h"
+#include "tests/wait_until.h"
 
 namespace {
 

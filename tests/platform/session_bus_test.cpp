@@ -1,6 +1,7 @@
 #include "platform/runtime/system/session_bus.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

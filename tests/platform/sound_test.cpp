@@ -1,8 +1,11 @@
 #include "platform/runtime/system/sound.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <SDL.h>
-
-#include <atomic>
 
 #include "platform/runtime/loop/tick_clock.h"
 #include "resources/builtin_data.h"

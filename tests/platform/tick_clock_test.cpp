@@ -1,6 +1,7 @@
 #include "platform/runtime/loop/tick_clock.h"
 
 #include <gtest/gtest.h>
+
 #include <time.h>
 
 #include <atomic>

@@ -1,9 +1,8 @@
 // User input changes the record first, then raises exactly the bound event.
-#include <gtest/gtest.h>
-
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <gtest/gtest.h>
 
 #include "tests/platform/window_test_support.h"
 

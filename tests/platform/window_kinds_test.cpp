@@ -1,10 +1,9 @@
 // The runtime's own control kinds: properties by number, the Items list form,
 // selection and check functions, and user input on their Qt widgets.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QMenuBar>
+#include <gtest/gtest.h>
 
 #include "platform/runtime/windows/list_controls.h"
 #include "tests/platform/window_test_support.h"

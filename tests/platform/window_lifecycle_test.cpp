@@ -1,6 +1,7 @@
 // Windows come and go: WindowReady before showing, close requests, the
 // window procedure chain, registered messages, timers, the message loop, the
 // exit routine and the fatal-error path.
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,16 +9,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
-#include <cstdio>
 
 #include "platform/runtime/loop/tick_clock.h"
 #include "platform/runtime/loop/worker_threads.h"
+#include "platform/runtime/program/program.h"
 #include "platform/runtime/system/message_box.h"
 #include "platform/runtime/windows/native_icon_qt.h"
-#include "platform/runtime/program/program.h"
-#include <QScreen>
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

@@ -1,10 +1,9 @@
 // Pictures: PNG through libpng, ICO images (DIB of several depths, or PNG
 // inside), and icon handles.
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <gtest/gtest.h>
 
 #include "platform/runtime/windows/native_icon.h"
 #include "platform/runtime/windows/native_icon_qt.h"

@@ -1,10 +1,9 @@
 // The model is the truth: property values, writes from any thread that read
 // back at once and reach the widget, and writes that raise no event.
-#include <gtest/gtest.h>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 #include <thread>
 

@@ -2,10 +2,9 @@
 // messages run (a wait, a box), the close comes in, and the code and the Qt
 // event that called it then go on. The record goes at once; the widgets (and
 // the window's timers) only once nothing stands in them any more.
-#include <gtest/gtest.h>
-
 #include <QCloseEvent>
 #include <QPointer>
+#include <gtest/gtest.h>
 
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/program/program.h"

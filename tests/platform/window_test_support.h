@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/exui/exui.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/files/embedded_resources.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/window_description.h"
 #include "platform/runtime/windows/window_runtime.h"
 #include "tests/wait_until.h"

@@ -4,13 +4,13 @@
 #include <thread>
 
 #include "platform/runtime/files/embedded_resources.h"
-#include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/system/sound.h"
-#include "platform/runtime/loop/tick_clock.h"
 #include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/loop/pause.h"
+#include "platform/runtime/loop/tick_clock.h"
+#include "platform/runtime/system/sound.h"
 #include "platform/runtime/windows/window_description.h"
 #include "platform/shell/monitor_power.h"
-#include "platform/runtime/loop/pause.h"
 #include "tests/wait_until.h"
 #include "window/handlers.h"
 #include "window/startup.h"

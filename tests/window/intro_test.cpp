@@ -1,12 +1,12 @@
 // The introduction, the offer to enter and the window's grow to full height.
-#include "tests/window/settings_fixture.h"
+#include "window/intro.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "tests/window/settings_fixture.h"
 #include "window/cycle.h"
 #include "window/handlers.h"
-#include "window/intro.h"
 #include "window/typewriter.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // The main window as it loads its settings, the settings switch, the action
 // button and the colour schemes.
+#include "window/main_window.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "platform/exui/exui.h"
 #include "tests/window/startup_fixture.h"
-#include "window/main_window.h"
 
 namespace {
 

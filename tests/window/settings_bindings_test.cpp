@@ -1,11 +1,11 @@
 // The settings panel: each control writes its key the moment the user changes
 // it, with the exact bytes the settings file then holds.
-#include "tests/window/settings_fixture.h"
+#include "window/settings_bindings.h"
 
 #include <filesystem>
 
+#include "tests/window/settings_fixture.h"
 #include "window/handlers.h"
-#include "window/settings_bindings.h"
 
 namespace {
 

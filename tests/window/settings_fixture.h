@@ -4,6 +4,10 @@
 // recording sound service, a fake notification area and simulated user input
 // that goes through the real widgets, so every event reaches its handler the
 // way a user's would.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,17 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-
 #include "platform/exui/exui.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/system/sound.h"
-#include "platform/shell/open_file_dialog.h"
 #include "platform/runtime/loop/pause.h"
+#include "platform/runtime/system/sound.h"
+#include "platform/runtime/windows/control_kind.h"
+#include "platform/shell/open_file_dialog.h"
 #include "resources/builtin_data.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/wait_until.h"

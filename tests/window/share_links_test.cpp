@@ -1,4 +1,3 @@
-#include "window/handlers.h"
 #include "window/share_links.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/shell/open_url.h"
+#include "window/handlers.h"
 #include "window/share_strip.h"
 
 namespace {

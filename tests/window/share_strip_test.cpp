@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -15,11 +15,11 @@
 
 #include "main_window_fixture.h"
 #include "platform/exui/exui.h"
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/loop/pause.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/window_description.h"
 #include "platform/runtime/windows/window_runtime.h"
-#include "platform/runtime/loop/pause.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/globals.h"

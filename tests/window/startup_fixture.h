@@ -5,6 +5,8 @@
 // handler table, so OnMainWindowReady runs as it does at start.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,10 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "config/config_module.h"
 #include "platform/runtime/loop/message_loop.h"
-#include "platform/runtime/windows/window_runtime.h"
 #include "platform/runtime/program/program.h"
+#include "platform/runtime/windows/window_runtime.h"
 #include "resources/builtin_data.h"
 #include "tests/wait_until.h"
 #include "window/globals.h"

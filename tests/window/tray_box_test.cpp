@@ -1,13 +1,12 @@
 // The tray icon while a real skinned box is open (no answering hook): the box
 // holds the program's window but not the icon, whose messages keep arriving.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>

@@ -1,3 +1,5 @@
+#include "window/tray.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,15 +8,14 @@
 #include <vector>
 
 #include "platform/exui/exui.h"
+#include "platform/runtime/program/program.h"
 #include "platform/runtime/system/display_platform.h"
 #include "platform/runtime/windows/native_icon_qt.h"
 #include "platform/shell/notify_icon.h"
-#include "platform/runtime/program/program.h"
 #include "tests/platform/fake_tray_host.h"
 #include "tests/window/main_window_fixture.h"
 #include "tests/window/tray_test_support.h"
 #include "window/globals.h"
-#include "window/tray.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "window/typewriter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "platform/runtime/loop/pause.h"
 #include "tests/window/main_window_fixture.h"
 #include "window/globals.h"
-#include "window/typewriter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program's entry and end: the runtime's start-up, the exit routine and
 // the fatal-error path.
-#include "platform/runtime/program/program.h"
+#include "platform/runtime/program/program_lifetime.h"
 
 #include <QApplication>
 
@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "platform/runtime/files/embedded_resources.h"
-#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/loop/idle_release.h"
-#include "platform/runtime/windows/list_controls.h"
-#include "platform/runtime/system/message_box.h"
 #include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/loop/worker_threads.h"
+#include "platform/runtime/system/message_box.h"
 #include "platform/runtime/system/sound.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/list_controls.h"
 #include "platform/runtime/windows/ui_application.h"
-#include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/windows/window_description.h"
 #include "platform/runtime/windows/window_loops.h"
 #include "platform/runtime/windows/window_model.h"

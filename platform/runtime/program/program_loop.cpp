@@ -1,5 +1,5 @@
 // The UI thread's message loop, which runs while a program window exists.
-#include "platform/runtime/program/program.h"
+#include "platform/runtime/program/program_loop.h"
 
 #include <QEventLoop>
 #include <QThread>

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/text/gbk_qt.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>  // types and constants only: the functions come from the table below
 #include <SDL_mixer.h>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "platform/runtime/loop/tick_clock.h"
-#include "platform/runtime/files/whole_files.h"
+#include "platform/runtime/text/text_codes.h"
 
 namespace {
 

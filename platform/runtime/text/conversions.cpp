@@ -1,8 +1,8 @@
 #include "platform/runtime/text/conversions.h"
 
 #include <charconv>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -178,7 +178,7 @@ std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(value);  // the conversion cuts toward zero
 }
 
-bool ParseWholeNumber(std::string_view text, double& value) {
+bool ParseDecimalNumber(std::string_view text, double& value) {
   if (text.empty() || LeadingNumberLength(text, 0) != text.size()) return false;
   value = NumberValue(text);
   return true;

@@ -45,10 +45,10 @@ std::int32_t TruncateToInt32(double value);
 double ConvertToDate(const std::string& text);
 
 // The numbers of the program's own data files (window descriptions, the
-// registry stand-in): true when the whole text, ASCII only, is one number of
-// the form ConvertToDouble reads, or one decimal integer ('-' allowed) that
-// fits 64 bits.
-bool ParseWholeNumber(std::string_view text, double& value);
+// registry stand-in), each true only when it takes the whole text, ASCII only:
+// a decimal number of the form ConvertToDouble reads (fraction and exponent
+// allowed), or a decimal integer ('-' allowed) that fits 64 bits.
+bool ParseDecimalNumber(std::string_view text, double& value);
 bool ParseWholeInteger(std::string_view text, std::int64_t& value);
 // The whole text as count 32-bit integers separated by commas ("0,0,40,40").
 bool ParseIntegerList(std::string_view text, std::int32_t* values, int count);

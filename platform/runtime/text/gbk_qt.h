@@ -2,6 +2,7 @@
 // GBK texts meet Qt here and nowhere else.
 #include <QList>
 #include <QString>
+
 #include <string>
 
 // Invalid GBK bytes become U+FFFD; the conversion never fails.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/runtime/windows/window_model.h"
+#include "platform/runtime/windows/window_view.h"
 
 class ControlView;
 
@@ -83,11 +84,6 @@ class ControlView : public QWidget {
   bool hovered_ = false;
   bool pressed_ = false;
 };
-
-// The view of a loaded control, or the window's widget for control 0; null
-// when none (UI thread).
-QWidget* WidgetOf(ControlRef ref);
-ControlView* ViewOf(ControlRef ref);
 
 // The design font of a record (attributes font, fontsize) on top of base.
 QFont DesignFont(const ControlRecord& record, const QFont& base);

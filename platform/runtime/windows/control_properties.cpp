@@ -1,5 +1,5 @@
 // Reading and writing the numbered properties of windows and controls.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/control_properties.h"
 
 #include <mutex>
 

@@ -1,5 +1,7 @@
 // Events by handler name: the program's table of handlers and the raising of
 // a control's bound event.
+#include "platform/runtime/windows/event_handlers.h"
+
 #include <mutex>
 
 #include "platform/runtime/loop/idle_release.h"

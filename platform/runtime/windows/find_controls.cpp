@@ -1,5 +1,5 @@
 // Finding the controls of a loaded window, and a control's name and kind.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/find_controls.h"
 
 #include <mutex>
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/runtime/text/bytes.h"
+#include "platform/runtime/windows/runtime_kinds.h"
 #include "platform/runtime/windows/window_runtime.h"
 
 // The numbers above by name: properties, then events.
@@ -69,9 +70,6 @@ struct MenuItemControl {
   static constexpr std::int32_t Checked = 1;
   static constexpr std::int32_t Click = 0;
 };
-
-// Registers the kinds above (InitialiseRuntime and EnsureUiApplication do it).
-void InstallRuntimeKinds();
 
 // The list form of item texts, and back (malformed bytes give what they hold
 // up to the fault).

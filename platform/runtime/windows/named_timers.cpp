@@ -1,5 +1,5 @@
 // Window timers by name: one fixed id per name.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/named_timers.h"
 
 #include <map>
 #include <mutex>

@@ -1,5 +1,7 @@
 // The runtime's own control kinds as real Qt widgets: each view draws its
 // record and reports the user's input (record first, then the event).
+#include "platform/runtime/windows/runtime_kinds.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -11,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/list_controls.h"
 
 void NormaliseListWrite(ControlRecord& r, std::int32_t number);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/system/display_platform.h"
 #include "platform/runtime/text/gbk_qt.h"
-#include "platform/runtime/windows/list_controls.h"
-#include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/windows/held_stderr.h"
+#include "platform/runtime/windows/list_controls.h"
 #include "platform/runtime/windows/screen_areas.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <sstream>
 
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/files/embedded_resources.h"
+#include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/window_model.h"
 
 namespace {
@@ -107,7 +107,7 @@ bool ParseValue(const std::string& text, PropertyValue& value, std::string& erro
     return true;
   }
   double d = 0;
-  if (text.find('.') != std::string::npos && ParseWholeNumber(text, d)) {
+  if (text.find('.') != std::string::npos && ParseDecimalNumber(text, d)) {
     value = d;
     return true;
   }

@@ -1,6 +1,6 @@
 // Windows: loading a window from its description, destroying it, and finding
 // a loaded window by id or handle.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/window_lifetime.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 
 #include <mutex>
 
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/screen_areas.h"
 #include "platform/runtime/windows/window_loops.h"
 #include "platform/runtime/windows/window_model.h"

@@ -1,10 +1,10 @@
 // Messages to a window through its procedure chain, and the keyboard focus.
-#include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/window_messages.h"
 
 #include <QWidget>
 
-#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/windows/control_kind.h"
 
 LRESULT SendControlMessage(ControlRef control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (control.control != 0) return 0;

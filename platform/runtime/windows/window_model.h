@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/windows/event_handlers.h"
+#include "platform/runtime/windows/window_lifetime.h"
 #include "platform/runtime/windows/window_runtime.h"
+#include "platform/runtime/windows/window_view.h"
 
 struct ControlRecord {
   ControlId id = 0;
@@ -64,15 +67,8 @@ bool SnapshotControl(ControlRef ref, ControlRecord& out);
 // on the UI thread repaints every marked control from its record.
 void MarkDirtyLocked(ControlRef ref);
 
-// Puts the window in the middle of the primary screen's free area.
-void CentreOnScreen(ControlRecord& window);
-
 // Repaints the marked controls now (UI thread).
 void FlushDirtyNow();
-
-// Raises event number of the control (UI thread): runs the bound handler when
-// its name is in the program's table. Returns whether a handler ran.
-bool RaiseControlEvent(ControlRef ref, std::int32_t event);
 
 // ---- Loaded windows (internal to the runtime) ----
 
@@ -88,18 +84,6 @@ std::map<WindowId, LoadedWindow>& LoadedWindowsLocked();
 // The loaded window of a handle; null when none (caller holds ModelMutex).
 LoadedWindow* FindByHandleLocked(HWND handle);
 
-// window_view.cpp, UI thread: the Qt side of a window.
-void CreateWindowViews(WindowId window);
-void DestroyWindowViews(WindowId window);
-void ApplyRecordToView(ControlRef ref);
-bool HasWindowViews(WindowId window);
-// After WindowReady: the window may show (as its record says).
-void ShowWindowViews(WindowId window);
-
 // window_proc.cpp: the runtime's own window procedure, and timers of a window.
 LRESULT RuntimeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void KillWindowTimers(HWND window);
-
-// window_lifetime.cpp, UI thread: destroys a loaded window now (WM_DESTROY,
-// WM_NCDESTROY, views, record); ends the message loop after the last one.
-void DestroyWindowNow(WindowId window);

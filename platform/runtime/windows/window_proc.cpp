@@ -14,8 +14,8 @@
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/loop/tick_clock.h"
-#include "platform/runtime/windows/native_icon.h"
 #include "platform/runtime/loop/timer_schedule.h"
+#include "platform/runtime/windows/native_icon.h"
 #include "platform/runtime/windows/window_model.h"
 
 namespace {

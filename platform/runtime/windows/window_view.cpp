@@ -1,17 +1,19 @@
 // The Qt side of windows: one top-level widget per loaded window, the views of
 // its controls, and the repaint of a view from its record.
+#include "platform/runtime/windows/window_view.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QWindow>
 
-#include "platform/runtime/windows/control_kind.h"
-#include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/system/x11_start_state.h"
+#include "platform/runtime/text/gbk_qt.h"
+#include "platform/runtime/windows/control_kind.h"
 #include "platform/runtime/windows/picture.h"
 #include "platform/runtime/windows/window_model.h"
-#include "platform/runtime/system/x11_start_state.h"
 
 namespace {
 

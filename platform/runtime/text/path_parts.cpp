@@ -1,8 +1,9 @@
-// The parts of a path the store names things by: its file's base name and
-// its folder. Either separator counts, as in a Windows path.
+// The parts of a path: its file's base name and its folder. Either
+// separator counts, as in a Windows path.
+#include "platform/runtime/text/path_parts.h"
+
 #include <algorithm>
 
-#include "config/config_module.h"
 #include "platform/runtime/text/text_ops.h"
 
 namespace {

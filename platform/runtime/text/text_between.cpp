@@ -1,6 +1,7 @@
 // Cutting the text between two markers out of a line, as the listings and
 // the key searches do.
-#include "config/config_module.h"
+#include "platform/runtime/text/text_between.h"
+
 #include "platform/runtime/text/text_ops.h"
 
 std::string UnescapeQuotes(const std::string& text) { return ReplaceInText(text, "''", "\""); }
