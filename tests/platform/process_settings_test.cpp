@@ -1,4 +1,6 @@
 // Settings for the whole process, and stderr held while Qt starts.
+#include "platform/runtime/program/process_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/program/process_settings.h"
 #include "platform/runtime/windows/held_stderr.h"
 
 namespace {
