@@ -18,8 +18,15 @@
 #                  default 52 minutes, ticking once a second)
 #   working, tray  the same phase with the window hidden to the tray (a left
 #                  click on the tray icon)
-# Per-thread wake-ups follow each figure (threads alive through the whole
-# measurement). Workrave runs with a temporary HOME under its own D-Bus
+# CPU is also given as milliseconds per tick (the task clock of all threads
+# over the measurement, divided by its seconds: one tick a second while a
+# phase runs). Per-thread wake-ups follow each figure (threads alive through
+# the whole measurement).
+#
+# KORVINTA_CALLGRIND=1 runs Korvinta under valgrind's callgrind instead and
+# prints the instructions it runs per tick in each state (all threads; the
+# figure holds while other work loads the machine, unlike the CPU time).
+# The CPU figures of that run are valgrind's, not the program's. Workrave runs with a temporary HOME under its own D-Bus
 # session bus (dbus-run-session), started before Korvinta and measured while
 # Korvinta runs its phase (its timers always run). A screenshot of the work
 # phase is kept as cycle_work_phase.png in the current folder. Sound goes to
@@ -35,7 +42,8 @@ cp "$korvinta" "$work/korvinta"
 printf '[\xbb\xf9\xb1\xbe\xc9\xe8\xd6\xc3]\r\n\xc8\xed\xbc\xfe\xd6\xf7\xd6\xbc\xb2\xbb\xd4\xd9\xcc\xe1\xca\xbe=\xd5\xe6\r\n' \
   >"$work/Korvinta.ini"
 shot="$PWD/cycle_work_phase.png"
-export work seconds shot
+callgrind=${KORVINTA_CALLGRIND:-0}
+export work seconds shot callgrind
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 set -euo pipefail
@@ -51,7 +59,12 @@ if command -v workrave >/dev/null && command -v dbus-run-session >/dev/null; the
     >"$work/peer.txt" 2>&1 &
   peerSession=$!
 fi
-QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$work/korvinta" >"$work/out.txt" 2>&1 &
+if [ "$callgrind" = 1 ]; then
+  QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --instr-atstart=no \
+    --callgrind-out-file="$work/callgrind.out" "$work/korvinta" >"$work/out.txt" 2>&1 &
+else
+  QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$work/korvinta" >"$work/out.txt" 2>&1 &
+fi
 pid=$!
 trap "kill $pid $wm $tray ${peerSession:-} 2>/dev/null || true" EXIT
 
@@ -67,12 +80,12 @@ mainWindow() {
   true
 }
 window=""
-for _ in $(seq 100); do
+for _ in $(seq $([ "$callgrind" = 1 ] && echo 600 || echo 100)); do
   window=$(mainWindow)
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { echo "no Korvinta window within 10 s" >&2; cat "$work/out.txt" >&2; exit 1; }
+[ -n "$window" ] || { echo "no Korvinta window" >&2; cat "$work/out.txt" >&2; exit 1; }
 sleep 10  # the window grows, the share strip settles, the ready tip is typed
 if [ -n "${peerSession:-}" ]; then
   peer=$(pgrep -n -x -P "$peerSession" workrave || true)
@@ -86,14 +99,30 @@ fi
 perThread() {
   local t name count ran
   for t in /proc/$1/task/*; do
-    name=$(tr " " _ <"$t/comm" 2>/dev/null) || continue
+    name=$(tr " " _ 2>/dev/null <"$t/comm") || continue
     count=$(awk "/ctxt_switches/ { s += \$2 } END { print s }" "$t/status" 2>/dev/null) || continue
     ran=$(awk "{ print \$1 }" "$t/schedstat" 2>/dev/null) || continue
     [ -n "$name" ] && [ -n "$count" ] && [ -n "$ran" ] && printf "%s %s %s %s\n" "${t##*/}" "$name" "$count" "$ran"
   done | sort
 }
 # Starts a measurement of process $1 under the name $2.
-begin() { perThread "$1" >"$work/$2.threads0"; }
+begin() {
+  perThread "$1" >"$work/$2.threads0"
+  if [ "$callgrind" = 1 ] && [ "$1" = "$pid" ]; then
+    callgrind_control -z "$pid" >/dev/null 2>&1
+    callgrind_control -i on "$pid" >/dev/null 2>&1
+  fi
+}
+# Under callgrind: the instructions run since begin, per second.
+instructionsPerTick() {
+  local dump
+  callgrind_control -d "$1" "$pid" >/dev/null 2>&1
+  callgrind_control -i off "$pid" >/dev/null 2>&1
+  sleep 1
+  dump=$(ls -t "$work"/callgrind.out.* | head -1)
+  awk -v d="$seconds" -v name="$2" "/^(summary|totals):/ { n = \$2 }
+    END { printf \"%-26s %.0f instructions per tick (callgrind)\n\", name, n / d }" "$dump"
+}
 # Ends it: prints the figures and keeps "cpu% wake-ups" in $work/$2.figures.
 # Counted: every thread alive at the end, from zero for one started during
 # the measurement (a thread that ended takes its counts with it).
@@ -104,12 +133,13 @@ finish() {
     { s += \$4 - \$3; ns += \$6 - \$5 }
     END {
       share = ns / 1e9 / d * 100
-      printf \"%-26s CPU %.4f %% of one core, %.2f wake-ups per second\n\", name, share, s / d
+      printf \"%-26s CPU %.4f %% of one core (%.3f ms per tick), %.2f wake-ups per second\n\", name, share, ns / 1e6 / d, s / d
       printf \"%.6f %.4f\n\", share, s / d >keep }" "$work/$2.joined"
   awk -v d="$seconds" "{ r = (\$4 - \$3) / d; c = (\$6 - \$5) / 1e9 / d * 100
       if (r > 0) printf \"  %-24s %.2f wake-ups per second, CPU %.4f %%\n\", \$2, r, c }" \
     "$work/$2.joined" | sort -k2,2nr
   echo "  resident now $(awk "/^VmRSS/ { print \$2, \$3 }" "/proc/$1/status")"
+  if [ "$callgrind" = 1 ] && [ "$1" = "$pid" ]; then instructionsPerTick "$2" "$3"; fi
 }
 
 begin "$pid" ready

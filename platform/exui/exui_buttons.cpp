@@ -2,13 +2,18 @@
 // ChoiceboxEx, and the LabelEx beside them.
 #include "platform/exui/exui_buttons.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,103 +55,187 @@ class SuperbuttonExView : public ControlView {
  public:
   SuperbuttonExView(ControlRef ref, QWidget* parent) : ControlView(ref, parent) { SetClickable(true); }
   void Refresh(const ControlRecord& record) override {
-    const QString caption = CaptionText(record.Text(SuperbuttonEx::Caption));
-    Bytes picture = record.Get(SuperbuttonEx::Picture).AsBytes();
+    const PropertyValue picture = record.Get(SuperbuttonEx::Picture);
     const QSize pictureSize = SizeAttribute(record, "picturesize", QSize(24, 24));
-    if (picture == pictureBytes_ && pictureSize == pictureSize_) {
-      // A tick changes the caption alone: repaint where it was and is.
-      if (caption == caption_) return;
-      if (!isVisible()) {  // hidden to the tray: nothing to measure
-        caption_ = caption;
-        return;
-      }
-      const Layout before = CurrentLayout();
-      const QString was = caption_;
-      caption_ = caption;
-      update(ChangedArea(was, before));
+    if (picture == pictureValue_ && pictureSize == pictureSize_) {
+      TakeCaption(record.Text(SuperbuttonEx::Caption));
       return;
     }
-    caption_ = caption;
-    if (picture != pictureBytes_) {
-      pictureBytes_ = picture;
-      picture_ = DecodePicture(picture);
+    SetCaption(record.Text(SuperbuttonEx::Caption));
+    if (picture != pictureValue_) {
+      pictureValue_ = picture;
+      picture_ = DecodePicture(picture.AsBytes());
     }
     pictureSize_ = pictureSize;
     update();
   }
-  QString DisplayedText() const override { return caption_; }
+  // A tick writes the caption alone.
+  bool TakesAlone(std::int32_t number) const override { return number == SuperbuttonEx::Caption; }
+  void RefreshProperties(const std::vector<std::pair<std::int32_t, PropertyValue>>& values) override {
+    for (const auto& [number, value] : values)
+      if (number == SuperbuttonEx::Caption) TakeCaption(value.AsText());
+  }
+  QString DisplayedText() const override { return Caption(); }
   QRect OpaqueArea() const override { return FaceInterior(rect()); }
 
  protected:
+  // A word of a caption (the text between two spaces), laid out once for as
+  // long as it is shown: a tick's new text is one or two new numbers at most.
+  struct WordLayout {
+    QList<QGlyphRun> glyphs;   // positions from the word's top left
+    std::vector<int> offsets;  // where each character starts, and the end
+    qreal width = 0;
+  };
+  // A line: its words side by side, a space's advance apart.
+  struct LineLayout {
+    struct Piece {
+      std::shared_ptr<const WordLayout> word;
+      int x = 0;
+    };
+    std::vector<Piece> pieces;
+    std::vector<int> offsets;  // where each character starts, and the end
+    int width = 0;
+  };
   // Where the picture and the caption go.
   struct Layout {
     QRect picture;
     QRect text;     // the caption's box, drawn centred in its height
     QRect textInk;  // the lines themselves
+    int lineSpacing = 0;
+    std::vector<LineLayout> lines;
   };
-  // The layout for what is shown now, measured once per caption: a tick
-  // would otherwise lay the text out three times (before, after, painting).
+
+  // The caption as shown. A caption written while the button is hidden (the
+  // window in the tray) is kept as written and converted only when needed.
+  const QString& Caption() const {
+    if (captionStale_) {
+      caption_ = CaptionText(captionGbk_);
+      captionStale_ = false;
+    }
+    return caption_;
+  }
+  void SetCaption(std::string gbk) {
+    captionGbk_ = std::move(gbk);
+    captionStale_ = true;
+  }
+  // A caption change alone: repaint where it was and is, and nothing while
+  // hidden (Qt paints the whole button when it shows again).
+  void TakeCaption(std::string gbk) {
+    if (gbk == captionGbk_) return;
+    if (!isVisible()) {
+      SetCaption(std::move(gbk));
+      return;
+    }
+    const Layout before = CurrentLayout();
+    const QString was = Caption();
+    SetCaption(std::move(gbk));
+    update(ChangedArea(was, before));
+  }
+
+  // The layout for what is shown now, measured once per caption.
   const Layout& CurrentLayout() const {
-    const LayoutKey key{caption_, size(), font(), Pressed(), picture_.isNull(), pictureSize_};
+    const LayoutKey key{Caption(), size(), font(), Pressed(), picture_.isNull(), pictureSize_};
     if (!layoutFor_ || !(*layoutFor_ == key)) {
       layout_ = LayOut();
       layoutFor_ = key;
     }
     return layout_;
   }
+  // A word laid out once per distinct text: measuring, repainting and
+  // painting a tick's caption share it.
+  std::shared_ptr<const WordLayout> WordOf(const QString& text) const {
+    if (words_.size() > 256) words_.clear();  // the layouts in use hold their own words
+    if (auto it = words_.constFind(text); it != words_.constEnd()) return it.value();
+    auto word = std::make_shared<WordLayout>();
+    QTextLayout layout(text, font(), this);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    if (textLine.isValid()) {
+      textLine.setLineWidth(1e6);
+      textLine.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (textLine.isValid()) {
+      word->glyphs = layout.glyphRuns();
+      word->width = textLine.naturalTextWidth();
+      word->offsets.reserve(static_cast<size_t>(text.size()) + 1);
+      for (int i = 0; i <= text.size(); ++i) word->offsets.push_back(static_cast<int>(textLine.cursorToX(i)));
+    } else {
+      word->offsets.assign(static_cast<size_t>(text.size()) + 1, 0);
+    }
+    words_.insert(text, word);
+    return word;
+  }
+  // A line from its words; each word starts at a whole pixel.
+  LineLayout LineOf(const QString& text) const {
+    if (wordsFont_ != font()) {
+      words_.clear();
+      wordsFont_ = font();
+      spaceWidth_ = QFontMetricsF(font(), this).horizontalAdvance(QLatin1Char(' '));
+    }
+    LineLayout line;
+    qreal x = 0;
+    qsizetype start = 0;
+    for (;;) {
+      const qsizetype space = text.indexOf(QLatin1Char(' '), start);
+      const qsizetype end = space < 0 ? text.size() : space;
+      if (end > start) {
+        auto word = WordOf(text.mid(start, end - start));
+        const int at = qRound(x);
+        for (qsizetype i = 0; i < end - start; ++i) line.offsets.push_back(at + word->offsets[static_cast<size_t>(i)]);
+        x = at + word->width;
+        line.pieces.push_back({std::move(word), at});
+      }
+      if (space < 0) break;
+      line.offsets.push_back(static_cast<int>(x));
+      x += spaceWidth_;
+      start = space + 1;
+    }
+    line.offsets.push_back(static_cast<int>(std::ceil(x)));
+    line.width = static_cast<int>(std::ceil(x));
+    return line;
+  }
   Layout LayOut() const {
     Layout layout;
-    const QRect text = fontMetrics().boundingRect(QRect(0, 0, width(), height()), Qt::AlignCenter, caption_);
+    const QFontMetrics metrics = fontMetrics();
+    int textWidth = 0;
+    for (const QString& text : Caption().split(QLatin1Char('\n'))) {
+      layout.lines.push_back(LineOf(text));
+      textWidth = std::max(textWidth, layout.lines.back().width);
+    }
+    const int count = static_cast<int>(layout.lines.size());
+    layout.lineSpacing = metrics.lineSpacing();
+    const int textHeight = count * metrics.height() + (count - 1) * metrics.leading();
     const bool withPicture = !picture_.isNull();
-    const int gap = withPicture && !caption_.isEmpty() ? 6 : 0;
+    const int gap = withPicture && !Caption().isEmpty() ? 6 : 0;
     const int pictureWidth = withPicture ? std::min(pictureSize_.width(), height() - 2) : 0;
     const int pictureHeight = withPicture ? std::min(pictureSize_.height(), height() - 2) : 0;
-    const int total = pictureWidth + gap + text.width();
+    const int total = pictureWidth + gap + textWidth;
     int x = (width() - total) / 2 + (Pressed() ? 1 : 0);
     const int dy = Pressed() ? 1 : 0;
     if (withPicture) {
       layout.picture = QRect(x, (height() - pictureHeight) / 2 + dy, pictureWidth, pictureHeight);
       x += pictureWidth + gap;
     }
-    layout.text = QRect(x, dy, text.width() + 2, height());
-    layout.textInk = QRect(x, text.y() + dy, text.width() + 2, text.height());
+    layout.text = QRect(x, dy, textWidth + 2, height());
+    layout.textInk = QRect(x, (height() - textHeight) / 2 + dy, textWidth + 2, textHeight);
     return layout;
   }
   // What a caption change repaints: picture and lines with a margin for
-  // glyphs that reach past their advance.
-  int GlyphMargin() const { return fontMetrics().height() / 2 + 2; }
+  // glyphs that reach past their advance or their line's height (a sixth of
+  // the height: the captions' CJK characters and digits stay well within).
+  int GlyphMargin() const { return fontMetrics().height() / 6 + 2; }
   QRect ContentRect(const Layout& layout) const {
     const int margin = GlyphMargin();
     return layout.picture.united(layout.textInk).adjusted(-margin, -margin, margin, margin).intersected(rect());
   }
-  // Where the characters of a caption line start. The captions are CJK,
-  // digits and spaces, one glyph each, so the font's advances are summed
-  // (shaping the line for every offset cost more than the repaint); a line
-  // that needs real shaping is measured whole each time. Summed and rounded
-  // advances stray by a pixel or two at most, well within GlyphMargin.
-  class LineOffsets {
-   public:
-    LineOffsets(const QString& line, const QFontMetrics& metrics) : line_(line), metrics_(metrics) {
-      offsets_.reserve(static_cast<size_t>(line.size()) + 1);
-      offsets_.push_back(0);
-      for (const QChar c : line) {
-        if (c.isSurrogate() || c.isMark() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL) {
-          offsets_.clear();
-          return;
-        }
-        offsets_.push_back(offsets_.back() + metrics.horizontalAdvance(c));
-      }
-    }
-    // From the line's start to its character n.
-    int At(qsizetype n) const {
-      return offsets_.empty() ? metrics_.horizontalAdvance(line_.left(n)) : offsets_[static_cast<size_t>(n)];
-    }
-
-   private:
-    const QString& line_;
-    const QFontMetrics& metrics_;
-    std::vector<int> offsets_;
-  };
+  QRect LineRect(const Layout& layout, std::size_t line) const {
+    return QRect(layout.textInk.x(), layout.textInk.y() + static_cast<int>(line) * layout.lineSpacing,
+                 layout.textInk.width(), fontMetrics().height());
+  }
 
   // What a caption change repaints, given the caption and layout before it.
   // While the caption's box stays put (a tick rewrites a digit or two of the
@@ -156,12 +245,11 @@ class SuperbuttonExView : public ControlView {
   QRegion ChangedArea(const QString& was, const Layout& before) const {
     const Layout& now = CurrentLayout();
     const QStringList oldLines = was.split(QLatin1Char('\n'));
-    const QStringList newLines = caption_.split(QLatin1Char('\n'));
-    if (before.picture != now.picture || before.textInk != now.textInk || oldLines.size() != newLines.size())
+    const QStringList newLines = Caption().split(QLatin1Char('\n'));
+    if (before.picture != now.picture || before.textInk != now.textInk || before.lines.size() != now.lines.size() ||
+        oldLines.size() != newLines.size())
       return QRegion(ContentRect(before)).united(ContentRect(now));
-    const QFontMetrics metrics = fontMetrics();
     const int margin = GlyphMargin();
-    const int lineHeight = now.textInk.height() / static_cast<int>(newLines.size());
     QRegion area;
     for (qsizetype i = 0; i < newLines.size(); ++i) {
       const QString& a = oldLines[i];
@@ -173,14 +261,16 @@ class SuperbuttonExView : public ControlView {
       while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
              a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
         ++suffix;
-      const LineOffsets offsetsA(a, metrics), offsetsB(b, metrics);
-      const int widthA = offsetsA.At(a.size()), widthB = offsetsB.At(b.size());
+      const LineLayout& lineA = before.lines[static_cast<size_t>(i)];
+      const LineLayout& lineB = now.lines[static_cast<size_t>(i)];
+      const auto at = [](const LineLayout& line, qsizetype n) { return line.offsets[static_cast<size_t>(n)]; };
+      const int widthA = lineA.width, widthB = lineB.width;
       // The same width: the common end stays where it was.
-      const int end = widthA == widthB ? std::max(offsetsA.At(a.size() - suffix), offsetsB.At(b.size() - suffix))
+      const int end = widthA == widthB ? std::max(at(lineA, a.size() - suffix), at(lineB, b.size() - suffix))
                                        : std::max(widthA, widthB);
-      const int start = offsetsB.At(prefix);
-      const QRect part(now.textInk.x() + start, now.textInk.y() + static_cast<int>(i) * lineHeight,
-                       std::max(end - start, 1), lineHeight);
+      const int start = std::min(at(lineA, prefix), at(lineB, prefix));
+      const QRect line = LineRect(now, static_cast<size_t>(i));
+      const QRect part(line.x() + start, line.y(), std::max(end - start, 1), line.height());
       area += part.adjusted(-margin, -margin, margin, margin).intersected(rect());
     }
     return area;
@@ -193,9 +283,19 @@ class SuperbuttonExView : public ControlView {
     // gradient differs from a fresh paint in a row here and there.
     PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this), event->rect());
     const Layout& layout = CurrentLayout();
-    if (!layout.picture.isNull()) p.drawImage(layout.picture, picture_);
+    if (!layout.picture.isNull() && layout.picture.intersects(event->rect())) p.drawImage(layout.picture, picture_);
     p.setPen(TextColour(isEnabled()));
-    p.drawText(layout.text, Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    // The glyphs laid out once; only the lines that reach the repainted part.
+    const int margin = GlyphMargin();
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+      const QRect line = LineRect(layout, i);
+      if (!line.adjusted(-margin, -margin, margin, margin).intersects(event->rect())) continue;
+      for (const LineLayout::Piece& piece : layout.lines[i].pieces) {
+        const QRect word(line.x() + piece.x, line.y(), static_cast<int>(std::ceil(piece.word->width)), line.height());
+        if (!word.adjusted(-margin, -margin, margin, margin).intersects(event->rect())) continue;
+        for (const QGlyphRun& run : piece.word->glyphs) p.drawGlyphRun(word.topLeft(), run);
+      }
+    }
   }
 
  private:
@@ -210,12 +310,17 @@ class SuperbuttonExView : public ControlView {
     bool operator==(const LayoutKey&) const = default;
   };
 
-  QString caption_;
-  Bytes pictureBytes_;
+  std::string captionGbk_;
+  mutable QString caption_;
+  mutable bool captionStale_ = false;
+  PropertyValue pictureValue_{Bytes{}};
   QImage picture_;
   QSize pictureSize_{24, 24};
   mutable Layout layout_;
   mutable std::optional<LayoutKey> layoutFor_;
+  mutable QHash<QString, std::shared_ptr<const WordLayout>> words_;
+  mutable QFont wordsFont_;
+  mutable qreal spaceWidth_ = 0;
 };
 
 // The settings switch: a toggle look, flipped by the program, not by the click.

@@ -97,7 +97,7 @@ void HoldWindow(QDialog& box, QWindow* owner) {
 // The accent of the program's window that is shown, or the default.
 QColor ProgramAccent() {
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible() && top->property("exuiAccent").isValid()) return Accent(top);
+    if (top->isVisible() && HasAccent(top)) return Accent(top);
   return Accent(nullptr);
 }
 
@@ -152,7 +152,7 @@ class SkinnedBox : public QDialog {
     QImage swatch = DecodePicture(request.swatch);
     background_ = swatch.isNull() ? QColor(0xf4, 0xf7, 0xfa) : QColor(swatch.pixel(0, 0));
     accent_ = ProgramAccent();
-    setProperty("exuiAccent", accent_);
+    SetAccent(this, accent_);
     if (!icon_.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon_)));
 
     auto* outer = new QVBoxLayout(this);

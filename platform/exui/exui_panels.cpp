@@ -23,6 +23,8 @@ using namespace exui_skin;
 namespace {
 
 constexpr int kTitleBand = 28;
+// The corner radius of the progress bar's filled part.
+constexpr double kFillRadius = 3.5;
 
 // Draws a skin picture over target keeping its edges (the title band, the
 // frame) and stretching the middle; only the pieces that reach `part` when
@@ -259,14 +261,20 @@ class ProgressbarExView : public ControlView {
     value_ = record.Int(ProgressbarEx::Value);
     minimum_ = record.Int(ProgressbarEx::Minimum);
     maximum_ = record.Int(ProgressbarEx::Maximum);
-    const double after = FilledWidth();
-    // A tick writes the bar every second, but its end moves a pixel only
-    // every few seconds: repaint only the columns around the old and the
-    // new end (the rounded end and its smoothing reach 4 pixels).
-    if (before == after) return;
-    const int left = static_cast<int>(std::floor(std::min(before, after))) - 5;
-    const int right = static_cast<int>(std::ceil(std::max(before, after))) + 5;
-    update(QRect(left, 0, right - left, height()).intersected(rect()));
+    RepaintEnd(before);
+  }
+  // A tick writes the value and the maximum alone.
+  bool TakesAlone(std::int32_t number) const override {
+    return number == ProgressbarEx::Value || number == ProgressbarEx::Minimum || number == ProgressbarEx::Maximum;
+  }
+  void RefreshProperties(const std::vector<std::pair<std::int32_t, PropertyValue>>& values) override {
+    const double before = FilledWidth();
+    for (const auto& [number, value] : values) {
+      if (number == ProgressbarEx::Value) value_ = value.AsInt();
+      if (number == ProgressbarEx::Minimum) minimum_ = value.AsInt();
+      if (number == ProgressbarEx::Maximum) maximum_ = value.AsInt();
+    }
+    RepaintEnd(before);
   }
   QString DisplayedText() const override { return QString::number(Fraction(), 'f', 3); }
 
@@ -278,13 +286,29 @@ class ProgressbarExView : public ControlView {
     return std::clamp(f, 0.0, 1.0);
   }
   // The filled part's rectangle for the current values.
+  // Its width is whole pixels: the end then moves, and the bar repaints,
+  // only when it reaches a new column, not at every tick of a long phase
+  // (a 52-minute phase moves it a column every 4.6 s).
   QRectF FilledRect() const {
     QRectF filled = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-    filled.setWidth(filled.width() * Fraction());
+    filled.setWidth(std::floor(filled.width() * Fraction()));
     return filled;
   }
   // Where the filled part ends; 0 when nothing is filled.
-  double FilledWidth() const { return Fraction() > 0 ? FilledRect().right() : 0; }
+  double FilledWidth() const { return FilledRect().width() > 0 ? FilledRect().right() : 0; }
+  // A tick writes the bar every second, but its end moves a pixel only
+  // every few seconds: repaint only the columns around the old and the new
+  // end (the rounded end and its smoothing reach 4 pixels).
+  void RepaintEnd(double before) {
+    const double after = FilledWidth();
+    if (before == after) return;
+    // A filled part narrower than its two rounded ends changes shape as a
+    // whole: then from the bar's start.
+    const double narrower = std::min(before, after);
+    const int left = narrower < 2.5 + 2 * kFillRadius + 1 ? 0 : static_cast<int>(std::floor(narrower)) - 5;
+    const int right = static_cast<int>(std::ceil(std::max(before, after))) + 5;
+    update(QRect(left, 0, right - left, height()).intersected(rect()));
+  }
   void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -297,14 +321,12 @@ class ProgressbarExView : public ControlView {
     QPainterPath path;
     path.addRoundedRect(CutTo(track, part), 5, 5);
     p.fillPath(path, QColor(255, 255, 255, 210));
-    const double f = Fraction();
-    if (f > 0) {
-      const QRectF filled = FilledRect();
+    if (const QRectF filled = FilledRect(); filled.width() > 0) {
       QLinearGradient g(filled.topLeft(), filled.bottomLeft());
       g.setColorAt(0, accent.lighter(135));
       g.setColorAt(1, accent);
       QPainterPath bar;
-      bar.addRoundedRect(CutTo(filled, part), 3.5, 3.5);
+      bar.addRoundedRect(CutTo(filled, part), kFillRadius, kFillRadius);
       p.fillPath(bar, g);
     }
     p.setPen(QPen(accent.lighter(130), 1));

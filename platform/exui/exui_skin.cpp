@@ -2,24 +2,45 @@
 
 #include <QLinearGradient>
 #include <QPainterPath>
-#include <QVariant>
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/runtime/text/conversions.h"
 #include "platform/runtime/text/gbk_qt.h"
 
 namespace exui_skin {
 
-QColor Accent(const QWidget* widget) {
-  QVariant v = widget ? widget->window()->property("exuiAccent") : QVariant();
-  return v.isValid() ? v.value<QColor>() : QColor(0x23, 0x89, 0xD0);
+namespace {
+
+// The accent of each top-level widget that has one (UI thread). Kept here
+// rather than as a dynamic property: every paint asks, and a property is
+// looked up by its name.
+std::unordered_map<const QWidget*, QColor>& Accents() {
+  static std::unordered_map<const QWidget*, QColor> accents;
+  return accents;
 }
 
+}  // namespace
+
+QColor Accent(const QWidget* widget) {
+  if (widget != nullptr) {
+    const auto& accents = Accents();
+    if (auto it = accents.find(widget->window()); it != accents.end()) return it->second;
+  }
+  return QColor(0x23, 0x89, 0xD0);
+}
+
+bool HasAccent(const QWidget* topLevel) { return Accents().count(topLevel) != 0; }
+
 void SetAccent(QWidget* topLevel, const QColor& accent) {
-  if (!topLevel || Accent(topLevel) == accent) return;
-  topLevel->setProperty("exuiAccent", accent);
+  if (!topLevel) return;
+  auto& accents = Accents();
+  auto it = accents.find(topLevel);
+  if (it != accents.end() && it->second == accent) return;
+  if (it == accents.end()) QObject::connect(topLevel, &QObject::destroyed, [topLevel] { Accents().erase(topLevel); });
+  accents[topLevel] = accent;
   for (QWidget* child : topLevel->findChildren<QWidget*>()) child->update();
 }
 

@@ -15,8 +15,9 @@
 namespace exui_skin {
 
 QColor Accent(const QWidget* widget);
-// Stores the accent on the top-level widget and repaints its controls.
+// Stores the accent of the top-level widget and repaints its controls.
 void SetAccent(QWidget* topLevel, const QColor& accent);
+bool HasAccent(const QWidget* topLevel);
 
 QColor TextColour(bool enabled);
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/windows/control_kind.h"
 #include "tests/window/main_window_fixture.h"
 #include "tests/window/shown_pixels.h"
+#include "window/duration_text.h"
 #include "window/main_window.h"
 
 namespace {
@@ -17,24 +18,44 @@ void ExpectShownAsPaintedWhole(QWidget* window, const std::string& step) {
   EXPECT_EQ(PixelsUnlikeAWholePaint(window, first), 0) << step << ": first at " << first.x() << "," << first.y();
 }
 
-struct Layout {
+struct TickCase {
   const char* name;
+  const char* skin;        // the colour scheme's background: its title band is the accent
   std::int32_t panelOpen;  // the settings panel shown: a shorter run button
 };
-void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+void PrintTo(const TickCase& tick, std::ostream* out) { *out << tick.name; }
 
-class TickRepaintTest : public ::testing::TestWithParam<Layout> {};
+class TickRepaintTest : public ::testing::TestWithParam<TickCase> {
+ protected:
+  // The grown window in the case's scheme and layout, shown, with the run
+  // button's picture of a running phase.
+  QWidget* ShowWindow() {
+    LoadMainWindowForTest();
+    WriteControlProperty(MainWindowSelf, CommonProperty::Height, 507);
+    WriteControlProperty(图片按钮EX1, ImagebuttonEx::Pressed, GetParam().panelOpen);
+    LayoutForSettingsPanel();
+    WriteControlProperty(窗口EX1, WindowEx::SkinPicture, BuiltInData(GetParam().skin));
+    WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, BuiltInData("WorkingPicture.png"));
+    QWidget* window = WidgetOf(MainWindowSelf)->window();
+    window->show();
+    Settle();
+    return window;
+  }
+  static void Settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  // What a tick of a work phase writes after `seconds`, as the cycle writes it.
+  static void Tick(int seconds, std::int32_t maximum) {
+    WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption,
+                         std::string("当前处于工作状态\r\n已工作 ") + FormatDuration(seconds * 1000LL, true));
+    WriteControlProperty(进度条EX1, ProgressbarEx::Maximum, maximum);
+    WriteControlProperty(进度条EX1, ProgressbarEx::Value, seconds);
+  }
+};
 
 TEST_P(TickRepaintTest, EachTickShowsThePixelsOfAWholePaint) {
-  LoadMainWindowForTest();
-  WriteControlProperty(MainWindowSelf, CommonProperty::Height, 507);
-  WriteControlProperty(图片按钮EX1, ImagebuttonEx::Pressed, GetParam().panelOpen);
-  LayoutForSettingsPanel();
-  WriteControlProperty(窗口EX1, WindowEx::SkinPicture, BuiltInData("LightBlueSkin.png"));
-  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Picture, BuiltInData("WorkingPicture.png"));
-  WriteControlProperty(进度条EX1, ProgressbarEx::Maximum, 52 * 60);
-  QWidget* window = WidgetOf(MainWindowSelf)->window();
-  window->show();
+  QWidget* window = ShowWindow();
   const struct {
     const char* caption;
     int seconds;
@@ -47,13 +68,51 @@ TEST_P(TickRepaintTest, EachTickShowsThePixelsOfAWholePaint) {
       {"当前处于工作状态\r\n已工作 1 分钟 1 秒", 61},
       {"当前处于休息状态\r\n已休息 1 秒", 1},  // both lines, the bar back
   };
+  WriteControlProperty(进度条EX1, ProgressbarEx::Maximum, 52 * 60);
   for (const auto& tick : ticks) {
     WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, tick.caption);
     WriteControlProperty(进度条EX1, ProgressbarEx::Value, tick.seconds * 10);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    Settle();
     ExpectShownAsPaintedWhole(window, "after " + std::to_string(tick.seconds) + " s");
   }
+  UnloadMainWindowForTest();
+}
+
+// A minute of ticks one after the other, from the phase's one-line caption
+// on: every digit in turn, the caption widening at 10 s and changing unit at
+// 60 s, the bar's end moving at every tick (a two-minute phase).
+TEST_P(TickRepaintTest, SixtyTicksInARowShowThePixelsOfAWholePaint) {
+  QWidget* window = ShowWindow();
+  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, "当前处于工作状态");
+  Settle();
+  ExpectShownAsPaintedWhole(window, "at the start");
+  for (int seconds = 1; seconds <= 60; ++seconds) {
+    Tick(seconds, 2 * 60);
+    Settle();
+    ExpectShownAsPaintedWhole(window, "after " + std::to_string(seconds) + " s");
+  }
+  UnloadMainWindowForTest();
+}
+
+// Hidden in the tray, ticks only change the model; shown again, the window
+// shows the last of them as a whole paint would.
+TEST_P(TickRepaintTest, TicksWhileHiddenShowTheLastOnesWhenShownAgain) {
+  QWidget* window = ShowWindow();
+  Tick(5, 2 * 60);
+  Settle();
+  window->hide();
+  for (int seconds = 6; seconds <= 20; ++seconds) {
+    Tick(seconds, 2 * 60);
+    Settle();
+  }
+  window->show();
+  Settle();
+  EXPECT_EQ(ViewOf(超级按钮EX运行)->DisplayedText(), QStringLiteral("当前处于工作状态\n已工作 20 秒"));
+  EXPECT_EQ(ViewOf(进度条EX1)->DisplayedText(), QStringLiteral("0.167"));
+  ExpectShownAsPaintedWhole(window, "shown again");
+  Tick(21, 2 * 60);
+  Settle();
+  ExpectShownAsPaintedWhole(window, "the next tick");
   UnloadMainWindowForTest();
 }
 
@@ -80,8 +139,11 @@ TEST(SkinRepaintTest, AnyPartShowsThePixelsOfAWholePaint) {
   UnloadMainWindowForTest();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLayouts, TickRepaintTest,
-                         ::testing::Values(Layout{"PanelClosed", 0}, Layout{"PanelOpen", 1}),
+INSTANTIATE_TEST_SUITE_P(BothSchemesBothLayouts, TickRepaintTest,
+                         ::testing::Values(TickCase{"LightBluePanelClosed", "LightBlueSkin.png", 0},
+                                           TickCase{"LightBluePanelOpen", "LightBlueSkin.png", 1},
+                                           TickCase{"BrightPurplePanelClosed", "BrightPurpleSkin.png", 0},
+                                           TickCase{"BrightPurplePanelOpen", "BrightPurpleSkin.png", 1}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

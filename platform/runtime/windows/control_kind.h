@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/windows/window_model.h"
 #include "platform/runtime/windows/window_view.h"
@@ -59,6 +61,17 @@ class ControlView : public QWidget {
     (void)record;
     update();
   }
+  // Whether the view takes property number alone, without the rest of its
+  // record (a tick's caption, a bar's value): a write of only such
+  // properties then reaches RefreshProperties with their new values, and
+  // no copy of the record is made. Never a common property (position,
+  // visibility, disabled) nor the kind's element visibility.
+  virtual bool TakesAlone(std::int32_t number) const {
+    (void)number;
+    return false;
+  }
+  // Takes the new values of properties it takes alone (UI thread).
+  virtual void RefreshProperties(const std::vector<std::pair<std::int32_t, PropertyValue>>& values) { (void)values; }
   // What the control shows as text, for tests and accessibility.
   virtual QString DisplayedText() const { return {}; }
   // Where every paint covers the view with opaque pixels (its own

@@ -1,6 +1,6 @@
 #include "platform/runtime/windows/window_model.h"
 
-#include <set>
+#include <algorithm>
 #include <utility>
 
 #include "platform/runtime/loop/message_loop.h"
@@ -11,19 +11,34 @@ std::mutex modelMutex;
 std::map<WindowId, WindowRecord> descriptions;
 std::map<WindowId, LoadedWindow> loadedWindows;
 
-std::set<std::pair<WindowId, ControlId>> dirtyControls;
+// Per marked control, the properties written since its last repaint; empty:
+// the whole record.
+std::map<std::pair<WindowId, ControlId>, std::vector<std::int32_t>> dirtyControls;
 bool flushQueued = false;
+
+void QueueFlushLocked() {
+  if (!flushQueued) {
+    flushQueued = true;
+    PostToUiThread(FlushDirtyNow);
+  }
+}
 
 }  // namespace
 
 void FlushDirtyNow() {
-  std::set<std::pair<WindowId, ControlId>> batch;
+  std::map<std::pair<WindowId, ControlId>, std::vector<std::int32_t>> batch;
   {
     std::lock_guard<std::mutex> lock(modelMutex);
     batch.swap(dirtyControls);
     flushQueued = false;
   }
-  for (const auto& [window, control] : batch) ApplyRecordToView(ControlRef{window, control});
+  for (const auto& [control, numbers] : batch) {
+    const ControlRef ref{control.first, control.second};
+    if (numbers.empty())
+      ApplyRecordToView(ref);
+    else
+      ApplyPropertiesToView(ref, numbers);
+  }
 }
 
 PropertyValue ControlRecord::Get(std::int32_t number) const {
@@ -61,11 +76,17 @@ ControlRecord* FindLoadedRecordLocked(ControlRef ref) {
 }
 
 void MarkDirtyLocked(ControlRef ref) {
-  dirtyControls.insert({ref.window, ref.control});
-  if (!flushQueued) {
-    flushQueued = true;
-    PostToUiThread(FlushDirtyNow);
-  }
+  dirtyControls[{ref.window, ref.control}].clear();
+  QueueFlushLocked();
+}
+
+void MarkPropertyDirtyLocked(ControlRef ref, std::int32_t number) {
+  auto [it, added] = dirtyControls.try_emplace({ref.window, ref.control});
+  std::vector<std::int32_t>& numbers = it->second;
+  // An entry already marked whole stays whole.
+  if (added || !numbers.empty())
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+  QueueFlushLocked();
 }
 
 bool EditControlRecord(ControlRef ref, const std::function<bool(ControlRecord&)>& edit) {

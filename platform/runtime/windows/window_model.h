@@ -14,10 +14,14 @@
 #include "platform/runtime/windows/window_runtime.h"
 #include "platform/runtime/windows/window_view.h"
 
+struct ControlKind;
+
 struct ControlRecord {
   ControlId id = 0;
   std::string name;  // GBK
   std::string kind;  // "Window" for the window itself
+  // The kind's entry once looked up by its name (KindOfLocked); kinds stay.
+  const ControlKind* kindEntry = nullptr;
   ControlId parent = 0;
   std::map<std::int32_t, PropertyValue> properties;
   std::map<std::string, PropertyValue> attributes;  // design attributes (font, icon, ...)
@@ -66,6 +70,9 @@ bool SnapshotControl(ControlRef ref, ControlRecord& out);
 // Marks the control for repaint (caller holds ModelMutex); one queued flush
 // on the UI thread repaints every marked control from its record.
 void MarkDirtyLocked(ControlRef ref);
+// The same for a write of one property: a view that takes that property
+// alone (ControlView::TakesAlone) is handed just its new value.
+void MarkPropertyDirtyLocked(ControlRef ref, std::int32_t number);
 
 // Repaints the marked controls now (UI thread).
 void FlushDirtyNow();

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/system/x11_start_state.h"
 #include "platform/runtime/text/gbk_qt.h"
@@ -244,4 +246,24 @@ void ApplyRecordToView(ControlRef ref) {
   view->setEnabled(!disabled);
   view->Refresh(record);
   if (view->isVisibleTo(view->parentWidget()) != visible) view->setVisible(visible);
+}
+
+void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numbers) {
+  ControlView* view = nullptr;
+  if (auto it = allViews.find(ref.window); it != allViews.end() && ref.control != 0)
+    if (auto c = it->second.controls.find(ref.control); c != it->second.controls.end()) view = c->second;
+  if (view == nullptr ||
+      !std::all_of(numbers.begin(), numbers.end(), [view](std::int32_t n) { return view->TakesAlone(n); })) {
+    ApplyRecordToView(ref);
+    return;
+  }
+  std::vector<std::pair<std::int32_t, PropertyValue>> values;
+  values.reserve(numbers.size());
+  {
+    std::lock_guard<std::mutex> lock(ModelMutex());
+    const ControlRecord* live = FindLoadedRecordLocked(ref);
+    if (!live) return;
+    for (std::int32_t n : numbers) values.emplace_back(n, live->Get(n));
+  }
+  view->RefreshProperties(values);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The Qt side of a window: its widgets, made from and repainted from its
 // records (UI thread).
+#include <cstdint>
+#include <vector>
+
 #include "platform/runtime/windows/window_types.h"
 
 class QWidget;
@@ -9,6 +12,9 @@ class ControlView;
 void CreateWindowViews(WindowId window);
 void DestroyWindowViews(WindowId window);
 void ApplyRecordToView(ControlRef ref);
+// Hands the view the values of the properties written since its last
+// repaint, or its whole record when it takes one of them only with the rest.
+void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numbers);
 bool HasWindowViews(WindowId window);
 // After WindowReady: the window may show (as its record says).
 void ShowWindowViews(WindowId window);
