@@ -94,4 +94,6 @@ tile PNG32:DoubanIcon.png '#2b8a3e' -stroke none -draw "rectangle 7,7 25,9" \
   -stroke white -strokewidth 1 -draw "line 7.5,7.5 7.5,3" -draw "line 7.5,7.5 11,9" \
   "${png_clean[@]}" window.png
 "$C" window.png -define icon:auto-resize=16 WindowIcon.ico
+# The same picture is the installed program's icon (packaging/).
+"$C" WindowIcon.ico "${png_clean[@]}" PNG32:../../packaging/icons/16x16/com.example.Korvinta.png
 rm -f window.png

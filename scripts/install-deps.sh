@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool x11-utils openbox trayer imagemagick gdb
   # The e2e tests ask the X server who owns the tray and ping the program.
   libx11-protocol-perl
+  # A tiling window manager, and requests to window managers (maximise).
+  i3-wm wmctrl
   # A Wayland session beside X (weston headless with XWayland, Qt's Wayland
   # plugin), a private session bus for the tests, and dbus-launch, which a
   # program asking for a missing session bus would autolaunch.
@@ -20,6 +22,10 @@ packages=(
   xfsprogs e2fsprogs
   # The number tests run under a decimal-comma locale, as on a German desktop.
   locales
+  # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), the
+  # checks of the package and its desktop files, and the menu-entry start of
+  # the installed program in its e2e test (gio).
+  dpkg-dev file lintian desktop-file-utils appstream libglib2.0-bin
 )
 
 # A StatusNotifierItem watcher and host for the tray test on such a host; the

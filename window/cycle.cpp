@@ -15,6 +15,7 @@
 #include "window/globals.h"
 #include "window/main_window.h"
 #include "window/main_window_controls.h"
+#include "window/program_folders.h"
 #include "window/startup.h"
 #include "window/tray.h"
 
@@ -191,8 +192,8 @@ void UpdateRestPhase() { UpdatePhase(kRest); }
 void WorkTickTimerProc(HWND, UINT, UINT_PTR, DWORD) { UpdateWorkPhase(); }
 void RestTickTimerProc(HWND, UINT, UINT_PTR, DWORD) { UpdateRestPhase(); }
 
-std::string WorkEndRingtoneFile() { return ExecutableDirectory() + "/工作结束提示铃音.mp3"; }
-std::string RestEndRingtoneFile() { return ExecutableDirectory() + "/休息结束提示铃音.mp3"; }
+std::string WorkEndRingtoneFile() { return ThisCopysFolders().ringtones + "/工作结束提示铃音.mp3"; }
+std::string RestEndRingtoneFile() { return ThisCopysFolders().ringtones + "/休息结束提示铃音.mp3"; }
 
 void PlayRingtone(bool workEnd) {
   const ControlRef button = workEnd ? 按钮EX工作结束铃音 : 按钮EX休息结束铃音;
@@ -206,6 +207,7 @@ void PlayRingtone(bool workEnd) {
   // MP3 playback takes file names only: the built-in ringtone is written
   // whole before every play, so a deleted or altered copy is mended.
   const std::string file = workEnd ? WorkEndRingtoneFile() : RestEndRingtoneFile();
+  MakeFolderPath(ThisCopysFolders().ringtones);  // an installed copy's may not exist yet
   WriteWholeFile(file, BuiltInData(workEnd ? "DefaultWorkEndRingtone.mp3" : "DefaultRestEndRingtone.mp3"));
   StartMp3Playback(workEnd ? 1 : 5, file);
 }

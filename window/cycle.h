@@ -24,8 +24,9 @@ void WorkTickTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 void RestTickTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 
 // The ringtone at the end of work (workEnd true) or rest: the file the user
-// chose when it exists, else the built-in ringtone written beside the program.
+// chose when it exists, else the built-in ringtone written to its file.
 void PlayRingtone(bool workEnd);
-// The built-in ringtone files beside the executable.
+// The built-in ringtone files: beside the executable, or for an installed
+// copy in $XDG_CACHE_HOME/korvinta (window/program_folders.h).
 std::string WorkEndRingtoneFile();
 std::string RestEndRingtoneFile();

@@ -11,6 +11,7 @@
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
+#include "window/program_folders.h"
 #include "window/tray.h"
 #include "window/typewriter.h"
 
@@ -34,8 +35,11 @@ void StorePrompt(const char* key, ControlRef box, ControlRef ringtoneButton) {
 
 void ChooseRingtone(const char* key, ControlRef button, const char* title) {
   const HWND owner = NativeHandleOf(MainWindow);
-  const std::string path =
-      ChooseOpenFile(owner, ReadControlProperty(button, CommonProperty::Tag).AsText(), title, kRingtoneFilter);
+  std::string initial = ReadControlProperty(button, CommonProperty::Tag).AsText();
+  // An installed copy's folder is a system folder: with no file chosen yet,
+  // its dialog opens in the user's music folder instead.
+  if (initial.empty()) initial = ThisCopysFolders().ringtoneDialog;
+  const std::string path = ChooseOpenFile(owner, initial, title, kRingtoneFilter);
   if (path.empty()) return;
   WriteControlProperty(button, CommonProperty::Tag, path);
   configStore->WriteText(key, path);

@@ -7,10 +7,13 @@
 #include "platform/runtime/files/embedded_resources.h"
 #include "platform/runtime/program/program.h"
 #include "platform/runtime/windows/window_runtime.h"
+#include "platform/shell/single_instance.h"
 #include "resources/builtin_data.h"
 #include "window/globals.h"
 #include "window/handlers.h"
 #include "window/main_window_controls.h"
+#include "window/program_folders.h"
+#include "window/tray.h"
 
 namespace {
 
@@ -63,13 +66,25 @@ int InitInterfaceIds() { return 0; }  // the two COM identifiers it copied were 
 int FourthModuleInit() { return 0; }  // sets nothing up; kept for the start-up order
 int FifthModuleInit() { return 0; }   // sets nothing up; kept for the start-up order
 
-std::string SettingsFilePath() { return ExecutableDirectory() + "/Korvinta.ini"; }
+std::string SettingsFilePath() { return ThisCopysFolders().settings + "/Korvinta.ini"; }
+
+void OnAnotherInstanceStarted() {
+  if (IsWindowLoaded(MainWindow)) BringToFront(MainWindow);
+}
 
 int OpenSettingsAndMainWindow() {
-  // A file that cannot be opened for writing (another instance holds it, it
-  // is read-only, the folder is not writable) still gives its content; the
-  // program runs on with changes kept in memory.
-  configStore->SetFile(SettingsFilePath());
+  const std::string path = SettingsFilePath();
+  // An installed copy's settings folder may not exist yet; the instance key
+  // below reads its real path.
+  MakeFolderPath(ThisCopysFolders().settings);
+  // One instance per settings file: a second one would show a second window
+  // and icon, and none of its changes would reach the file the first holds.
+  // It brings the first one forward instead and ends, with no window loaded.
+  if (ClaimSingleInstance("korvinta", path, OnAnotherInstanceStarted) == InstanceClaim::AnotherRuns) return 0;
+  // A file that cannot be opened for writing (it is read-only, the folder is
+  // not writable) still gives its content; the program runs on with changes
+  // kept in memory.
+  configStore->SetFile(path);
   InstantiateWindow(MainWindow, 0, false);
   return 0;
 }

@@ -29,11 +29,18 @@ int InitInterfaceIds();
 int FourthModuleInit();
 int FifthModuleInit();
 
-// "Korvinta.ini" in the executable's directory.
+// "Korvinta.ini" in the settings folder of this copy: the executable's
+// directory, or for an installed copy $XDG_CONFIG_HOME/korvinta
+// (window/program_folders.h).
 std::string SettingsFilePath();
 
-// Opens the settings file and loads the main window (which shows it).
+// Opens the settings file and loads the main window (which shows it). When
+// another instance already runs with the same settings file, it is brought to
+// the front instead, and nothing is opened or loaded.
 int OpenSettingsAndMainWindow();
+
+// Another start with this instance's settings file asked for the window.
+void OnAnotherInstanceStarted();
 
 // The exit routine: closes the settings file and frees the globals.
 void ProgramShutdown();

@@ -206,6 +206,13 @@ void CallRoutinePointer(TrayNotifyRoutine routine, std::int32_t first, std::int3
 void OnTrayIconNotify(std::int32_t mouseMessage) {
   switch (static_cast<UINT>(mouseMessage)) {
     case WM_LBUTTONDOWN: {
+      // A minimised window is out of sight though shown: the click brings it
+      // back rather than hide it, so the first click shows what the user asked.
+      if (ReadControlProperty(MainWindowSelf, CommonProperty::Visible).AsBool() &&
+          ReadControlProperty(MainWindowSelf, WindowProperty::WindowState).AsInt() == WindowStateValue::Minimised) {
+        BringToFront(MainWindow);
+        break;
+      }
       const bool visible = !ReadControlProperty(MainWindowSelf, CommonProperty::Visible).AsBool();
       WriteControlProperty(MainWindowSelf, CommonProperty::Visible, visible);
       if (visible) BringToFront(MainWindow);

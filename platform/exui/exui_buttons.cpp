@@ -45,6 +45,7 @@ class ButtonExView : public ControlView {
     PaintFace(p, rect(), {Hovered(), Pressed(), isEnabled(), false}, Accent(this));
     p.setPen(TextColour(isEnabled()));
     p.drawText(rect().translated(0, Pressed() ? 1 : 0), Qt::AlignCenter, caption_);
+    if (ShowsFocusMark()) PaintFocusMark(p, rect(), Accent(this));
   }
 
  private:
@@ -296,6 +297,7 @@ class SuperbuttonExView : public ControlView {
         for (const QGlyphRun& run : piece.word->glyphs) p.drawGlyphRun(word.topLeft(), run);
       }
     }
+    if (ShowsFocusMark()) PaintFocusMark(p, rect(), Accent(this));
   }
 
  private:
@@ -350,6 +352,7 @@ class ImagebuttonExView : public ControlView {
       p.setBrush(ink);
       p.drawEllipse(QPointF(knobs[i], y), 2.0, 2.0);
     }
+    if (ShowsFocusMark()) PaintFocusMark(p, rect(), accent);
   }
 
  private:
@@ -368,6 +371,7 @@ class ChoiceboxExView : public ControlView {
   QString DisplayedText() const override {
     return (checked_ ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + caption_;
   }
+  QString AccessibleText() const override { return caption_; }
 
  protected:
   void OnUserClick() override {
@@ -401,6 +405,7 @@ class ChoiceboxExView : public ControlView {
     }
     p.setPen(TextColour(isEnabled()));
     p.drawText(QRect(side + 6, 0, width() - side - 6, height()), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    if (ShowsFocusMark()) PaintFocusMark(p, rect().adjusted(-2, -2, 2, 2), accent);
   }
 
  private:

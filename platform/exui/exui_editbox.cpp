@@ -48,7 +48,11 @@ class EditboxExView : public ControlView {
       multi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       multi_->viewport()->setAutoFillBackground(false);
       multi_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
-      if (readOnly) multi_->setTextInteractionFlags(Qt::NoTextInteraction);
+      if (readOnly) {
+        // The tip area is read, not typed into: it never takes the keyboard.
+        multi_->setTextInteractionFlags(Qt::NoTextInteraction);
+        multi_->setFocusPolicy(Qt::NoFocus);
+      }
       layout->addWidget(multi_);
       setFocusProxy(multi_);
       QObject::connect(multi_, &QPlainTextEdit::textChanged, this, [this] { UserChanged(); });
@@ -92,6 +96,8 @@ class EditboxExView : public ControlView {
       if (line_->text() != shown) line_->setText(shown);
       QPalette palette = line_->palette();
       palette.setColor(QPalette::Text, colour);
+      // The style draws the focus frame and the selection in it: the skin's.
+      palette.setColor(QPalette::Highlight, Accent(this));
       line_->setPalette(palette);
       if (to > from)
         line_->setSelection(from, to - from);

@@ -108,6 +108,7 @@ class SkinButton : public QWidget {
     setMinimumSize(std::max(72, fontMetrics().horizontalAdvance(caption) + 24), 26);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(caption);
   }
   QString Caption() const { return caption_; }
 
@@ -117,6 +118,7 @@ class SkinButton : public QWidget {
     PaintFace(p, rect(), {underMouse(), down_, true, false}, Accent(this));
     p.setPen(TextColour(true));
     p.drawText(rect(), Qt::AlignCenter, caption_);
+    if (hasFocus()) PaintFocusMark(p, rect(), Accent(this));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) down_ = true;
@@ -184,6 +186,7 @@ class SkinnedBox : public QDialog {
       auto* button = new SkinButton(CaptionText(caption), this, [this, number] { done(number); });
       buttons->addWidget(button);
       if (number == 1) button->setFocus();
+      refusal_ = number;
     }
     outer->addLayout(buttons);
     setMinimumWidth(320);
@@ -223,9 +226,11 @@ class SkinnedBox : public QDialog {
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && CloseBox().contains(e->position().toPoint())) done(0);
   }
+  // Escape answers with the last button, the one that refuses ("不要"); a box
+  // without buttons closes unanswered.
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Escape)
-      done(0);
+      done(refusal_);
     else
       QDialog::keyPressEvent(e);
   }
@@ -236,6 +241,7 @@ class SkinnedBox : public QDialog {
   QImage icon_;
   QColor background_;
   QColor accent_;
+  int refusal_ = 0;
 };
 
 }  // namespace

@@ -83,6 +83,15 @@ void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColo
   p.restore();
 }
 
+void PaintFocusMark(QPainter& p, const QRect& r, const QColor& accent) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(accent.darker(135), 1.5, Qt::DashLine));
+  p.drawRoundedRect(QRectF(r).adjusted(3, 3, -3, -3), 3, 3);
+  p.restore();
+}
+
 void PaintPartInBands(QPainter& p, const QRect& part, const std::function<void(QPainter&)>& paint) {
   // Fewer rows than the engine's threshold for splitting a draw (96 spans),
   // counted in device pixels: at Qt's scale 2 a row of ours is two spans.

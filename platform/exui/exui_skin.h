@@ -35,6 +35,9 @@ QRect FaceInterior(const QRect& r);
 // filled alone, with the very pixels a whole paint gives there.
 void PaintFace(QPainter& p, const QRectF& r, const FaceState& state, const QColor& accent, const QRect& exposed = {});
 
+// The keyboard focus mark: a dashed rounded frame in the accent, inside r.
+void PaintFocusMark(QPainter& p, const QRect& r, const QColor& accent);
+
 // Runs paint clipped to part, in bands of a few rows: Qt's raster engine
 // spreads a draw of many rows over its thread pool, which would wake four
 // threads at every tick.

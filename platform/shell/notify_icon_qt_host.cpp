@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QIcon>
@@ -28,6 +29,11 @@ constexpr int kTipIntervalMs = 1000;
 
 // The D-Bus name of the StatusNotifierItem hosts' registry.
 const char* const kNotifierWatcher = "org.kde.StatusNotifierWatcher";
+const char* const kNotifierWatcherPath = "/StatusNotifierWatcher";
+
+// How long after a bus name went the watcher is asked whether a host is left:
+// it learns of the name's end from the same signal, and may not have acted yet.
+constexpr int kHostCheckDelayMs = 250;
 
 // Only a session bus that exists is asked: without an address, a connection
 // attempt could start a bus of its own.
@@ -95,8 +101,13 @@ QIcon QIconOf(HICON icon) {
 class QtTrayHost final : public QObject, public TrayHost {
  public:
   QtTrayHost() {
-    // Asking once also makes Qt's X11 platform track the tray selection.
-    available_ = QSystemTrayIcon::isSystemTrayAvailable();
+    // Asking once also makes Qt's X11 platform track the tray selection, and
+    // has Qt choose, for good, between a StatusNotifierItem (a host was
+    // registered at this moment) and an XEmbed tray icon. The same question
+    // tells which way the icons go.
+    const bool qtAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    onNotifierHost_ = NotifierWatcherPresent() && NotifierHostRegistered();
+    available_ = qtAvailable && !NotifierHostMissing();
     // The native interface is a QObject (its class is Qt's platform API,
     // outside the public headers); only the X11 platform has the signal.
     // Each signal starts a check once the event loop runs.
@@ -112,9 +123,19 @@ class QtTrayHost final : public QObject, public TrayHost {
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
         QObject::connect(busWatch_, &QDBusServiceWatcher::serviceOwnerChanged, &checkSoon_,
                          [this] { checkSoon_.start(); });
-        bus.connect(QString::fromLatin1(kNotifierWatcher), QStringLiteral("/StatusNotifierWatcher"),
-                    QString::fromLatin1(kNotifierWatcher), QStringLiteral("StatusNotifierHostRegistered"), &checkSoon_,
-                    SLOT(start()));
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+          bus.connect(QString::fromLatin1(kNotifierWatcher), QString::fromLatin1(kNotifierWatcherPath),
+                      QString::fromLatin1(kNotifierWatcher), QString::fromLatin1(signal), &checkSoon_, SLOT(start()));
+        if (onNotifierHost_) {
+          hostCheck_.setSingleShot(true);
+          hostCheck_.setInterval(kHostCheckDelayMs);
+          QObject::connect(&hostCheck_, &QTimer::timeout, this, [this] { Watch(); });
+          // Only a name that went (no new owner) can take a host with it.
+          bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                      QStringList{QString(), QString(), QStringLiteral("")}, QStringLiteral("sss"), &hostCheck_,
+                      SLOT(start()));
+        }
       }
     }
     QObject::connect(&tipTimer_, &QTimer::timeout, this, [this] { RefreshTips(); });
@@ -127,7 +148,7 @@ class QtTrayHost final : public QObject, public TrayHost {
     }
   }
 
-  bool IsAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+  bool IsAvailable() override { return QSystemTrayIcon::isSystemTrayAvailable() && !NotifierHostMissing(); }
 
   void ShowIcon(TrayIconKey key, HICON icon, const std::string& tip) override {
     Shown& shown = icons_[key];
@@ -249,6 +270,16 @@ class QtTrayHost final : public QObject, public TrayHost {
     return bus != nullptr && bus->isServiceRegistered(QString::fromLatin1(kNotifierWatcher)).value();
   }
 
+  static bool NotifierHostRegistered() {
+    QDBusInterface watcher(QString::fromLatin1(kNotifierWatcher), QString::fromLatin1(kNotifierWatcherPath),
+                           QString::fromLatin1(kNotifierWatcher), QDBusConnection::sessionBus());
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+  }
+
+  // Icons on D-Bus whose watcher has no host left: nobody shows them. (With
+  // no watcher at all, Qt's own answer already says so.)
+  bool NotifierHostMissing() const { return onNotifierHost_ && NotifierWatcherPresent() && !NotifierHostRegistered(); }
+
   struct Shown {
     QSystemTrayIcon* tray = nullptr;
     QMenu* menu = nullptr;
@@ -257,9 +288,11 @@ class QtTrayHost final : public QObject, public TrayHost {
   };
   std::map<TrayIconKey, Shown> icons_;
   QTimer checkSoon_;
+  QTimer hostCheck_;
   QTimer tipTimer_;
   QDBusServiceWatcher* busWatch_ = nullptr;
   bool available_ = false;
+  bool onNotifierHost_ = false;
   QString menuText_;
 };
 

@@ -129,6 +129,7 @@ declare -gA click_points=(
   [intro_enter]="662 88"    # "进入使用！"
   [run]="364 228"           # the big run button
   [close]="711 14"          # the skin's close button
+  [minimise]="678 14"       # the skin's "_" button
   [work_minutes]="167 421"  # the work-minutes box on the settings panel
   [work_ringtone]="365 421" # the work-end ringtone button
   [tray_option]="494 421"   # the check box "开始工作时缩到托盘"

@@ -2,14 +2,19 @@
 # Started where no display answers: from a text console or a service (neither
 # DISPLAY nor WAYLAND_DISPLAY), with X named as the platform but no display,
 # with a DISPLAY whose server is gone (a stale variable after ssh -X), and with
-# a Wayland socket that is not there. Each time the program prints one line
-# saying it needs a graphical session and why, and ends with exit code 1 (not
-# Qt's messages and an abort); its folder is left as it was, with or without a
-# settings file in it (no "Korvinta.ini" made or changed, no ringtone file).
+# a Wayland socket that is not there. Started on a platform named by the user
+# that cannot start: Wayland with only a good X display (Xvfb), X with only a
+# Wayland socket, and a platform that does not exist. Each time the program
+# prints one line saying why, naming the platform tried where the user named
+# one (and never a display it was not sent to), and ends with exit code 1
+# (not Qt's messages and an abort); its folder is left as it was, with or
+# without a settings file in it (no "Korvinta.ini" made or changed, no
+# ringtone file).
 # Usage: tests/e2e/no_display.sh path/to/korvinta
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-exe=$(readlink -f "$1")
+run_under_xvfb "$@"
+good=$DISPLAY
 
 new_work_folder
 unset QT_QPA_PLATFORM
@@ -32,12 +37,18 @@ cases=(
   "X named, no display|-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"
   "stale DISPLAY|-u WAYLAND_DISPLAY DISPLAY=$stale"
   "no Wayland socket|-u DISPLAY WAYLAND_DISPLAY=wayland-gone"
+  "Wayland named, good DISPLAY|-u WAYLAND_DISPLAY DISPLAY=$good QT_QPA_PLATFORM=wayland"
+  "X named, only Wayland|-u DISPLAY WAYLAND_DISPLAY=wayland-gone QT_QPA_PLATFORM=xcb"
+  "no such platform|DISPLAY=$good QT_QPA_PLATFORM=foo"
 )
 expected=(
   "korvinta: needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)"
   "korvinta: needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)"
   "korvinta: needs a graphical session (cannot connect to DISPLAY=$stale)"
   "korvinta: needs a graphical session (cannot connect to WAYLAND_DISPLAY=wayland-gone)"
+  "korvinta: needs a graphical session (Qt platform wayland: WAYLAND_DISPLAY is not set)"
+  "korvinta: needs a graphical session (Qt platform xcb: DISPLAY is not set)"
+  "korvinta: cannot start (Qt platform foo: not installed, or it could not start)"
 )
 
 # Names, sizes, times and contents of everything in the folder $1.

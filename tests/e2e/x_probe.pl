@@ -5,6 +5,12 @@
 #   x_probe.pl ping WINDOW SECONDS  returns once the program of WINDOW has
 #                                    handled the input sent to it before, or
 #                                    the window is gone; exits 1 after SECONDS
+#   x_probe.pl watch WINDOW         prints, one line each as they come, the
+#                                    requests for WINDOW that clients send to
+#                                    the root ("active SOURCE TIME", "desktop
+#                                    N SOURCE") and each change of its
+#                                    WM_HINTS with the urgency read after it
+#                                    ("hints 1", "hints 0"); runs until killed
 use strict;
 use warnings;
 use IO::Select;
@@ -19,7 +25,30 @@ if ($command eq 'owner') {
   exit 0;
 }
 
-die "usage: x_probe.pl owner SELECTION | ping WINDOW SECONDS\n" unless $command eq 'ping' && @ARGV == 2;
+if ($command eq 'watch') {
+  my $window = shift;
+  $window = oct($window) if $window =~ /^0/;
+  $| = 1;
+  my ($active, $desktop, $hints) = map { $x->atom($_) } qw(_NET_ACTIVE_WINDOW _NET_WM_DESKTOP WM_HINTS);
+  # Requests to the window manager reach every client that listens on the
+  # root for structure changes.
+  $x->ChangeWindowAttributes($x->root, event_mask => $x->pack_event_mask('SubstructureNotify'));
+  $x->ChangeWindowAttributes($window, event_mask => $x->pack_event_mask('PropertyChange'));
+  $x->{event_handler} = sub {
+    my %e = @_;
+    if ($e{name} eq 'ClientMessage' && $e{window} == $window) {
+      my @l = unpack('L5', $e{data});
+      print "active $l[0] $l[1]\n" if $e{type} == $active;
+      print "desktop $l[0] $l[1]\n" if $e{type} == $desktop;
+    } elsif ($e{name} eq 'PropertyNotify' && $e{window} == $window && $e{atom} == $hints) {
+      my ($value) = $x->GetProperty($window, $hints, 'AnyPropertyType', 0, 1, 0);
+      print 'hints ', (length($value // '') >= 4 && (unpack('L', $value) & (1 << 8)) ? 1 : 0), "\n";
+    }
+  };
+  $x->handle_input while 1;
+}
+
+die "usage: x_probe.pl owner SELECTION | ping WINDOW SECONDS | watch WINDOW\n" unless $command eq 'ping' && @ARGV == 2;
 my ($window, $seconds) = @ARGV;
 $window = oct($window) if $window =~ /^0/;
 my $deadline = time + $seconds;

@@ -107,4 +107,49 @@ TEST(DisplaySession, NoDisplayReasonNamesWhatWasTried) {
   EXPECT_EQ(NoDisplayReason(":5", "wayland-1"), "cannot connect to DISPLAY=:5 or WAYLAND_DISPLAY=wayland-1");
 }
 
+// The line for platforms that could not start names each platform tried and
+// the display it was sent to, never a display it was not sent to.
+struct FailureCase {
+  const char* name;
+  const char* platforms;  // as ChosenPlatforms gives them
+  const char* display;
+  const char* waylandDisplay;
+  const char* expected;
+};
+
+class PlatformFailureLine : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(PlatformFailureLine, NamesWhatWasTried) {
+  const FailureCase& c = GetParam();
+  EXPECT_EQ(PlatformFailure(c.platforms, c.display, c.waylandDisplay), c.expected);
+}
+
+const FailureCase failureCases[] = {
+    {"DefaultWithNothingSet", "", nullptr, nullptr,
+     "needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+    {"DefaultWithStaleDisplay", "", ":5", nullptr, "needs a graphical session (cannot connect to DISPLAY=:5)"},
+    {"XNamedWithNothingSet", "xcb", nullptr, nullptr,
+     "needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+    {"WaylandNamedWithAGoodDisplay", "wayland", ":0", nullptr,
+     "needs a graphical session (Qt platform wayland: WAYLAND_DISPLAY is not set)"},
+    {"WaylandNamedWithBoth", "wayland-egl", ":0", "wayland-1",
+     "needs a graphical session (Qt platform wayland-egl: cannot connect to WAYLAND_DISPLAY=wayland-1)"},
+    {"XNamedWithOnlyWayland", "xcb", nullptr, "wayland-0",
+     "needs a graphical session (Qt platform xcb: DISPLAY is not set)"},
+    {"XNamedWithItsOwnDisplay", "xcb:foo=1,display=:7", ":0", nullptr,
+     "needs a graphical session (Qt platform xcb: cannot connect to X display :7)"},
+    {"BothNamed", "xcb;wayland", ":5", nullptr,
+     "needs a graphical session (Qt platform xcb: cannot connect to DISPLAY=:5; "
+     "Qt platform wayland: WAYLAND_DISPLAY is not set)"},
+    {"UnknownPlatform", "foo", ":0", nullptr, "cannot start (Qt platform foo: not installed, or it could not start)"},
+    {"UnknownPlatformWithNothingSet", "foo", nullptr, nullptr,
+     "cannot start (Qt platform foo: not installed, or it could not start)"},
+    {"UnknownAfterX", "xcb;foo:x=1;", ":5", nullptr,
+     "cannot start (Qt platform xcb: cannot connect to DISPLAY=:5; "
+     "Qt platform foo: not installed, or it could not start)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlatformFailureLine, ::testing::ValuesIn(failureCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 }  // namespace

@@ -149,12 +149,17 @@ void AnswerOpenBox(HWND window, UINT, UINT_PTR id, DWORD) {
 TEST(ExuiMessageBoxTest, RealBoxRunsItsOwnLoopAndAnswersTheButton) {
   TestWindow window;
   ASSERT_TRUE(window.loaded) << window.loadError;
-  for (int answer : {1, 2, 0}) {
+  struct Case {
+    int press;   // 1 or 2: that button; 0: Escape
+    int answer;  // Escape says no: the second button, "不要"
+  };
+  for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{0, 2}}) {
     ticksWhileOpen = 0;
-    answerWith = answer;
+    answerWith = c.press;
     SetTimer(NativeHandleOf(kWindow), 77, 1, AnswerOpenBox);
     EXPECT_EQ(exui_gaojixinxikuangEX_qitamingling("确定？", {}, window_test::SmallIco(), "信息 :", {}, "是的", "不要"),
-              answer);
+              c.answer)
+        << "pressed " << c.press;
     EXPECT_GE(ticksWhileOpen, 3);
   }
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "tests/decimal_comma_locale.h"
@@ -160,6 +161,37 @@ TEST(WindowPropertiesTest, VisibilityAndDisabledFollowTheRecord) {
   DispatchWaitingMessages();
   EXPECT_TRUE(ViewOf(kCombo)->isVisibleTo(WidgetOf(kSelf)));
   EXPECT_FALSE(WidgetOf(kSelf)->isVisible());
+}
+
+// The window manager may neither tile nor maximise the window: its size
+// hints close on its size at every size the program gives it, growing or
+// shrinking, once the size has held a moment, and the size and place are the
+// record's.
+TEST(WindowPropertiesTest, WindowSizeIsFixedAtTheRecordsSize) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  const struct {
+    std::int32_t left, top, width, height;
+  } steps[] = {{40, 300, 400, 117}, {40, 295, 400, 127}, {40, 100, 400, 507}, {60, 120, 300, 200}, {60, 120, 500, 150}};
+  for (const auto& s : steps) {
+    WriteControlProperty(kSelf, CommonProperty::Left, s.left);
+    WriteControlProperty(kSelf, CommonProperty::Top, s.top);
+    WriteControlProperty(kSelf, CommonProperty::Width, s.width);
+    WriteControlProperty(kSelf, CommonProperty::Height, s.height);
+    DispatchWaitingMessages();
+    const QWidget* top = WidgetOf(kSelf);
+    const QSize size(s.width, s.height);
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    EXPECT_EQ(top->geometry(), QRect(QPoint(s.left, s.top), size));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((top->minimumSize() != size || top->maximumSize() != size) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      DispatchWaitingMessages();
+    }
+    EXPECT_EQ(top->geometry(), QRect(QPoint(s.left, s.top), size));
+    EXPECT_EQ(top->minimumSize(), size);
+    EXPECT_EQ(top->maximumSize(), size);
+  }
 }
 
 TEST(WindowPropertiesTest, WritesRaiseNoEvent) {

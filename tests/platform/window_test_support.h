@@ -75,11 +75,11 @@ constexpr ControlRef kSelf{kWindow, 0};
 inline const std::string kDescription = reinterpret_cast<const char*>(
     u8R"(# a window with one control of each EX_UI kind
 window 901 测试窗口 caption="测试" pos=40,40,420,300 icon=@test.ico e0=OnReady e1=OnClose
-control 1 按钮EX甲 ButtonEx pos=10,40,80,24 p8="甲" e0=ButtonClick e2=ButtonEnter e3=ButtonLeave e7=ButtonRight
-control 2 选择框EX乙 ChoiceboxEx pos=10,70,120,24 p8="乙" p10=0 e0=CheckClick
-control 3 编辑框EX丙 EditboxEx pos=10,100,80,24 p8="52" e0=EditChanged
+control 1 按钮EX甲 ButtonEx pos=10,40,80,24 tab=2 p8="甲" e0=ButtonClick e2=ButtonEnter e3=ButtonLeave e7=ButtonRight
+control 2 选择框EX乙 ChoiceboxEx pos=10,70,120,24 tab=1 p8="乙" p10=0 e0=CheckClick
+control 3 编辑框EX丙 EditboxEx pos=10,100,80,24 tab=4 accessible="分钟" p8="52" e0=EditChanged
 control 4 组合框EX丁 ComboboxEx parent=8 pos=10,40,96,26 e1=ComboPicked
-control 5 图片按钮EX戊 ImagebuttonEx pos=150,40,39,24 e0=SwitchClick
+control 5 图片按钮EX戊 ImagebuttonEx pos=150,40,39,24 tab=3 accessible="设置" e0=SwitchClick
 control 6 编辑框EX提示 EditboxEx pos=200,30,200,60 multiline=1 readonly=1 font="黑体" fontsize=14
 control 7 进度条EX ProgressbarEx pos=10,130,300,20 p10=100
 control 8 分组框EX MinutesboxEx pos=10,160,300,100 p8="设置"

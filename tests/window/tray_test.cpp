@@ -101,16 +101,28 @@ TEST_F(TrayTest, SecondInstallNeitherSubclassesAgainNorAddsAnIcon) {
 }
 
 TEST_F(TrayTest, LeftClickTogglesTheWindow) {
-  for (const std::int32_t startState : {0, 2}) {  // shown normally, shown minimised
-    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, startState);
-    ASSERT_TRUE(Visible());
-    Mouse(WM_LBUTTONDOWN);
-    EXPECT_FALSE(Visible()) << startState;
-    Mouse(WM_LBUTTONDOWN);
-    EXPECT_TRUE(Visible()) << startState;
-    EXPECT_NE(State(), 2) << "a minimised window comes back restored";
-    EXPECT_FALSE(OnTop());
-  }
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 0);
+  ASSERT_TRUE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(State(), 0);
+  EXPECT_FALSE(OnTop());
+}
+
+// A minimised window (the skin's "_" button, or brought back minimised when
+// its tray went) is out of sight: the first click shows it restored, and
+// only the next one hides it.
+TEST_F(TrayTest, LeftClickOnAMinimisedWindowRestoresIt) {
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+  ASSERT_TRUE(Visible());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(State(), 0) << "restored, neither minimised nor maximised";
+  EXPECT_FALSE(OnTop());
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible());
 }
 
 TEST_F(TrayTest, DoubleClickTogglesOnce) {
@@ -264,8 +276,10 @@ TEST_F(TrayTest, LostTrayBringsAHiddenWindowBack) {
     std::int32_t stateBefore;
     std::int32_t stateAfter;
   } cases[] = {
-      {"xcb", false, 0, 2},     {"xcb", true, 0, 2},     {"xcb", true, 2, 2},
-      {"wayland", false, 0, 0}, {"wayland", true, 0, 0}, {"wayland", true, 2, 2},
+      // A click on a minimised window restores it: hidden while minimised
+      // only by MinimiseToTray.
+      {"xcb", false, 0, 2},     {"xcb", true, 0, 2},     {"xcb", false, 2, 2},
+      {"wayland", false, 0, 0}, {"wayland", true, 0, 0}, {"wayland", false, 2, 2},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.platform) + (c.hideByClick ? ", left click" : ", MinimiseToTray") +

@@ -30,6 +30,15 @@ bool NeedsDisplayServer(const std::string& platforms);
 // the variables that are set ("DISPLAY=:5 or WAYLAND_DISPLAY=wayland-0").
 std::string NoDisplayReason(const char* display, const char* waylandDisplay);
 
+// What the program says when no platform of the list (as ChosenPlatforms
+// gives it) could start, after its name: for Qt's default choice "needs a
+// graphical session (" NoDisplayReason ")"; else each platform tried with the
+// cause of its own ("Qt platform wayland: WAYLAND_DISPLAY is not set",
+// "Qt platform foo: not installed, or it could not start"), within "needs a
+// graphical session (...)" when all of them show windows on a display, else
+// within "cannot start (...)".
+std::string PlatformFailure(const std::string& platforms, const char* display, const char* waylandDisplay);
+
 // False where the program could not bring back a window that it minimised
 // (native Wayland). After the application object exists.
 bool CanRestoreMinimisedWindows();

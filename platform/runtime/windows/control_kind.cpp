@@ -1,6 +1,8 @@
 #include "platform/runtime/windows/control_kind.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "platform/runtime/text/gbk_qt.h"
@@ -62,6 +64,34 @@ void ControlView::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   update();
   if (rect().contains(event->position().toPoint())) OnUserClick();
+}
+
+void ControlView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (!clickable_ || !(key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
+    return QWidget::keyPressEvent(event);
+  focusMark_ = true;
+  update();
+  // A held key clicks once.
+  if (!event->isAutoRepeat() && isEnabled()) OnUserClick();
+}
+
+void ControlView::focusInEvent(QFocusEvent* event) {
+  // As on Windows, the mark shows once the keyboard is in use: focus moved by
+  // Tab, not by a click, and back with the window it stayed in.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+    focusMark_ = true;
+  else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    focusMark_ = false;
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void ControlView::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) focusMark_ = false;
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 QFont DesignFont(const ControlRecord& record, const QFont& base) {

@@ -74,6 +74,11 @@ class ControlView : public QWidget {
   virtual void RefreshProperties(const std::vector<std::pair<std::int32_t, PropertyValue>>& values) { (void)values; }
   // What the control shows as text, for tests and accessibility.
   virtual QString DisplayedText() const { return {}; }
+  // The name a screen reader gives the control when its description names
+  // none ("accessible"): what it shows.
+  virtual QString AccessibleText() const { return DisplayedText(); }
+  // The focus came by the keyboard and is still here: the view shows it.
+  bool ShowsFocusMark() const { return focusMark_ && hasFocus(); }
   // Where every paint covers the view with opaque pixels (its own
   // coordinates), so what lies behind needs no painting there.
   virtual QRect OpaqueArea() const { return {}; }
@@ -90,12 +95,17 @@ class ControlView : public QWidget {
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // A clickable view that has the focus is clicked by Space, Enter or Return.
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   ControlRef ref_;
   bool clickable_ = false;
   bool hovered_ = false;
   bool pressed_ = false;
+  bool focusMark_ = false;
 };
 
 // The design font of a record (attributes font, fontsize) on top of base.

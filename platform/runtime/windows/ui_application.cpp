@@ -36,22 +36,22 @@ void MapDesignFonts() {
   QApplication::setFont(base);
 }
 
-// Without a display Qt ends the process from inside the application object's
-// constructor: its own messages, then an abort (exit 134). The program says
-// why in one line instead and ends with 1, before it has written anything.
-// Qt itself finds out: a Wayland compositor may answer on its default socket
-// with no variable set.
+// Without a display, or with a platform that is not there, Qt ends the
+// process from inside the application object's constructor: its own
+// messages, then an abort (exit 134). The program says why in one line
+// instead, naming the platforms tried, and ends with 1, before it has
+// written anything. Qt itself finds out: a Wayland compositor may answer on
+// its default socket with no variable set.
 std::string programName = "korvinta";
+std::string chosenPlatforms;  // as the user chose them; "" for Qt's default
 
-[[noreturn]] void EndWithoutDisplay(const std::string& reason) {
-  std::fprintf(stderr, "%s: needs a graphical session (%s)\n", programName.c_str(), reason.c_str());
+[[noreturn]] void EndWithoutPlatform() {
+  const std::string why = PlatformFailure(chosenPlatforms, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str());
   std::fflush(stderr);
   _exit(1);
 }
 
-void EndWithoutDisplayFromQt() {
-  EndWithoutDisplay(NoDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
-}
 
 }  // namespace
 
@@ -64,11 +64,8 @@ void CreateUiApplication(int argc, char** argv) {
   static int keptArgc;
   keptArgv = ArgumentsWithDisplayPlatform(argc, argv);
   keptArgc = static_cast<int>(keptArgv.size()) - 1;
-  // Only display platforms: one the user named otherwise (offscreen, vnc)
-  // fails in Qt's own words.
-  std::optional<HeldStderr> held;
-  if (NeedsDisplayServer(ChosenPlatforms(std::getenv("QT_QPA_PLATFORM"), argc, argv)))
-    held.emplace(EndWithoutDisplayFromQt);
+  chosenPlatforms = ChosenPlatforms(std::getenv("QT_QPA_PLATFORM"), argc, argv);
+  std::optional<HeldStderr> held(std::in_place, EndWithoutPlatform);
   QApplication* app = new QApplication(keptArgc, keptArgv.data());
   held.reset();
   app->setQuitOnLastWindowClosed(false);

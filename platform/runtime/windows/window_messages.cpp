@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/system/x11_activation.h"
 #include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/windows/window_model.h"
 
 LRESULT SendControlMessage(ControlRef control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (control.control != 0) return 0;
@@ -20,8 +22,12 @@ void FocusControl(ControlRef control) {
   QWidget* widget = WidgetOf(control);
   if (!widget) return;
   if (control.control == 0) {
+    // What was written before (shown, restored) reaches the window system
+    // first: a window manager activates only a window it manages.
+    FlushDirtyNow();
     widget->raise();
-    widget->activateWindow();
+    // On X the window may sit on another workspace than the user's.
+    if (!ActivateOnCurrentDesktop(widget)) widget->activateWindow();
   } else {
     widget->setFocus(Qt::OtherFocusReason);
   }

@@ -6,11 +6,15 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/loop/idle_release.h"
+#include "platform/runtime/system/x11_activation.h"
 #include "platform/runtime/system/x11_start_state.h"
 #include "platform/runtime/text/gbk_qt.h"
 #include "platform/runtime/windows/control_kind.h"
@@ -48,12 +52,44 @@ void StoreWindowGeometry(WindowId window, const QRect& rect, int state) {
 
 class WindowWidget : public QWidget {
  public:
-  explicit WindowWidget(WindowId window) : window_(window) {}
+  explicit WindowWidget(WindowId window) : window_(window) {
+    sizeHeld_.setSingleShot(true);
+    sizeHeld_.setInterval(500);
+    connect(&sizeHeld_, &QTimer::timeout, this, [this] { FixSizeWhenThere(); });
+  }
 
   void LayOutCovers() {
     auto it = allViews.find(window_);
     if (it == allViews.end()) return;
     for (ControlView* cover : it->second.covers) cover->setGeometry(rect());
+  }
+
+  // The size is the design's, changed only by the program: a window manager
+  // that tiles or maximises is told so (minimum = maximum size), and floats
+  // the window. Until the window is on the screen the bounds close on each
+  // size at once: a tiling window manager decides when it takes the window
+  // in. After that, a new size opens them, and they close again once the
+  // size has held for a moment and the window system has the window at that
+  // size: changed at each step of the grow, the hints' traffic would hold up
+  // the window manager's answers to the moves, and a late answer read back
+  // into the record undoes a step.
+  void SetDesignGeometry(const QRect& wanted) {
+    const bool sizeChanged = wanted.size() != wantedSize_;
+    wantedSize_ = wanted.size();
+    const bool onScreen = windowHandle() != nullptr && windowHandle()->isExposed();
+    if (geometry() != wanted) {
+      setMinimumSize(onScreen ? QSize(0, 0) : minimumSize().boundedTo(wantedSize_));
+      setMaximumSize(onScreen ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : maximumSize().expandedTo(wantedSize_));
+      setGeometry(wanted);
+    }
+    if (!onScreen) {
+      sizeHeld_.stop();
+      setMinimumSize(wantedSize_);
+      setMaximumSize(wantedSize_);
+      return;
+    }
+    if (sizeChanged) sizeHeld_.start();
+    FixSizeWhenThere();
   }
 
  protected:
@@ -70,11 +106,13 @@ class WindowWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
+    FixSizeWhenThere();
     LayOutCovers();
     if (isVisible()) StoreWindowGeometry(window_, geometry(), -1);
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ClearUrgency(this);
     if (event->type() != QEvent::WindowStateChange) return;
     std::int32_t current = ReadControlProperty(ControlRef{window_, 0}, WindowProperty::WindowState).AsInt();
     if (windowState() & Qt::WindowMinimized)
@@ -86,7 +124,18 @@ class WindowWidget : public QWidget {
   }
 
  private:
+  void FixSizeWhenThere() {
+    if (sizeHeld_.isActive() || !wantedSize_.isValid()) return;
+    if (minimumSize() == wantedSize_ && maximumSize() == wantedSize_) return;
+    const QWindow* native = windowHandle();
+    if (native != nullptr && native->size() != wantedSize_) return;
+    setMinimumSize(wantedSize_);
+    setMaximumSize(wantedSize_);
+  }
+
   WindowId window_;
+  QSize wantedSize_;
+  QTimer sizeHeld_;
 };
 
 void ApplyWindow(WindowViews& views, ControlRecord& record) {
@@ -103,7 +152,7 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
 
   QRect wanted(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top),
                std::max(0, record.Int(CommonProperty::Width)), std::max(0, record.Int(CommonProperty::Height)));
-  if (top->geometry() != wanted) top->setGeometry(wanted);
+  top->SetDesignGeometry(wanted);
 
   if (!views.ready) return;
   const bool visible = record.Int(CommonProperty::Visible) != 0;
@@ -120,6 +169,54 @@ void ApplyWindow(WindowViews& views, ControlRecord& record) {
   } else if (!top->isVisible() || top->isMinimized() || top->isMaximized()) {
     top->showNormal();
   }
+}
+
+// The widget that takes the keyboard for a view (an edit box's line, a
+// list's box), or the view itself.
+QWidget* KeyboardWidget(ControlView* view) { return view->focusProxy() ? view->focusProxy() : view; }
+
+// The keyboard: the controls that the description gives a place in the Tab
+// order ("tab=N") are reached by Tab in ascending N; no other control is (a
+// box typed into still takes the focus from a click).
+void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
+  std::vector<std::pair<std::int32_t, QWidget*>> tabbed;
+  for (const ControlRecord& control : record.controls) {
+    auto it = views.controls.find(control.id);
+    if (it == views.controls.end()) continue;
+    QWidget* keyboard = KeyboardWidget(it->second);
+    const auto place = control.attributes.find("tab");
+    if (place == control.attributes.end()) {
+      keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() & ~Qt::TabFocus));
+      continue;
+    }
+    keyboard->setFocusPolicy(static_cast<Qt::FocusPolicy>(keyboard->focusPolicy() | Qt::TabFocus));
+    tabbed.emplace_back(place->second.AsInt(), keyboard);
+  }
+  std::stable_sort(tabbed.begin(), tabbed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The chain starts right after the window, so that the window's first
+  // focus goes to the first place shown (Qt links only widgets that take
+  // the focus, so the window does for that moment).
+  const Qt::FocusPolicy topPolicy = views.top->focusPolicy();
+  views.top->setFocusPolicy(Qt::TabFocus);
+  QWidget* previous = views.top;
+  for (const auto& entry : tabbed) {
+    QWidget::setTabOrder(previous, entry.second);
+    previous = entry.second;
+  }
+  views.top->setFocusPolicy(topPolicy);
+}
+
+// What a screen reader calls the control: the description's "accessible"
+// text, else what the control shows.
+void SetAccessibleName(ControlView* view, const QString& name) {
+  if (view->accessibleName() == name) return;
+  view->setAccessibleName(name);
+  if (view->focusProxy()) view->focusProxy()->setAccessibleName(name);
+}
+
+void UpdateAccessibleName(ControlView* view, const ControlRecord& record) {
+  const auto given = record.attributes.find("accessible");
+  SetAccessibleName(view, given == record.attributes.end() ? view->AccessibleText() : GbkToQString(given->second.AsText()));
 }
 
 }  // namespace
@@ -178,6 +275,7 @@ void CreateWindowViews(WindowId window) {
   // The first control of the description lies on top, skins at the bottom.
   for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) (*it)->raise();
   for (ControlView* cover : views.covers) cover->lower();
+  ArrangeTabOrder(views, record);
 
   ApplyRecordToView(ControlRef{window, 0});
   for (const ControlRecord& control : record.controls) ApplyRecordToView(ControlRef{window, control.id});
@@ -245,6 +343,7 @@ void ApplyRecordToView(ControlRef ref) {
   if (kind && kind->elementDisabled >= 0) disabled = disabled || record.Int(kind->elementDisabled) != 0;
   view->setEnabled(!disabled);
   view->Refresh(record);
+  UpdateAccessibleName(view, record);
   if (view->isVisibleTo(view->parentWidget()) != visible) view->setVisible(visible);
 }
 
@@ -259,11 +358,16 @@ void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numb
   }
   std::vector<std::pair<std::int32_t, PropertyValue>> values;
   values.reserve(numbers.size());
+  bool namedByDescription = false;
   {
     std::lock_guard<std::mutex> lock(ModelMutex());
     const ControlRecord* live = FindLoadedRecordLocked(ref);
     if (!live) return;
     for (std::int32_t n : numbers) values.emplace_back(n, live->Get(n));
+    namedByDescription = live->attributes.count("accessible") != 0;
   }
   view->RefreshProperties(values);
+  // A control named by its caption keeps its name in step with a tick's
+  // caption; a hidden one catches up at its first tick once shown.
+  if (!namedByDescription && view->isVisible()) SetAccessibleName(view, view->AccessibleText());
 }
