@@ -52,7 +52,6 @@ std::string chosenPlatforms;  // as the user chose them; "" for Qt's default
   _exit(1);
 }
 
-
 }  // namespace
 
 void CreateUiApplication(int argc, char** argv) {
