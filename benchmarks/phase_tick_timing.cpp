@@ -29,6 +29,7 @@
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/program/process_settings.h"
 #include "platform/runtime/program/program.h"
 #include "platform/runtime/text/text_codes.h"
 #include "platform/runtime/windows/window_model.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
       << "[基本设置]\r\n软件主旨不再提示=真\r\n工作结束提示=假\r\n休息结束提示=假\r\n工作时间=" << length
       << "\r\n休息时间=" << length << "\r\n";
 
+  ApplyProcessSettings();  // as the program's main does
   EnsureUiApplication();
   PrepareRuntime();
   InitialiseRuntime();

@@ -1,6 +1,8 @@
 #include "window/typewriter.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/exui/exui.h"
 #include "platform/runtime/loop/message_loop.h"
@@ -13,6 +15,9 @@ namespace {
 
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
+
+// The turn of the latest TypeTip call (see there).
+std::atomic<std::uint64_t> typewriterTurn{0};
 
 // Feeds byte i of text to the character rule. pending is set while half of a
 // two-byte character has been read. Returns true when a character completes.
@@ -92,22 +97,26 @@ void WaitPumping(int durationMs, const std::atomic<std::int32_t>* watchedFlag) {
 }
 
 bool TypeTip(const std::string& text) {
-  // Take the tip area over from a text still being typed: ask it to stop and
-  // wait until it has.
-  if (typewriterActive.load() == 1) {
-    typewriterActive.store(0);
-    DispatchWaitingMessages();
-    while (typewriterBusy.load() == 1) WaitPumping(100);
+  // Each call takes a turn; only the latest turn may take the tip area over
+  // or go on typing, so two calls that start together never type into one
+  // box: the busy flag is claimed in one step, not tested and then set.
+  const std::uint64_t turn = typewriterTurn.fetch_add(1) + 1;
+  // Ask a text still being typed to stop, then wait until it has.
+  if (typewriterActive.exchange(0) == 1) DispatchWaitingMessages();
+  for (;;) {
+    if (typewriterTurn.load() != turn) return false;  // a later text takes the area
+    if (closingFlag.load() == 1) return false;
+    std::int32_t idle = 0;
+    if (typewriterBusy.compare_exchange_strong(idle, 1)) break;
+    WaitPumping(100);
   }
-  if (closingFlag.load() == 1) return false;
   typewriterActive.store(1);
-  typewriterBusy.store(1);
   WriteControlProperty(编辑框EX滚动提示, EditboxEx::Text, std::string());
 
   const int n = CountChars(text);
   int byteSum = 0;
   for (int i = 1; i <= n; ++i) {
-    if (closingFlag.load() == 1 || typewriterActive.load() == 0) {
+    if (closingFlag.load() == 1 || typewriterActive.load() == 0 || typewriterTurn.load() != turn) {
       typewriterBusy.store(0);
       return false;
     }

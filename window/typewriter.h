@@ -19,6 +19,7 @@ std::string MidChars(const std::string& text, int start, int count);
 // after each; ends early when watchedFlag is non-zero before a step.
 void WaitPumping(int durationMs, const std::atomic<std::int32_t>* watchedFlag = nullptr);
 
-// Types text into the tip area; any thread. A later call cancels this one.
-// True when the whole text was typed.
+// Types text into the tip area; any thread. A later call cancels this one,
+// and of calls made at the same moment only the last one types. True when
+// the whole text was typed.
 bool TypeTip(const std::string& text);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <thread>
 
-extern char** environ;
+#include "platform/runtime/program/process_settings.h"
 
 bool SpawnDetached(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return false;
@@ -25,8 +25,9 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  std::vector<char*> environment = ChildEnvironment();
   pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+  const int failed = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environment.data());
   posix_spawnattr_destroy(&attributes);
   if (failed != 0) return false;
 

@@ -9,10 +9,7 @@
 # Usage: tests/e2e/close_while_waiting.sh path/to/korvinta
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
+begin_e2e "$@"
 # Sanitizer builds: report memory errors, not the leaks of the libraries below.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 fail_log="$work/gdb.txt"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Shared plumbing of the end-to-end scripts, sourced by each of them (the name
 # does not end in .sh, so the test glob leaves it alone). A script calls
-# run_under_xvfb "$@" first, then new_work_folder; the helpers after that use
+# begin_e2e "$@" first (or run_under_xvfb "$@", then new_work_folder); the helpers after that use
 # $work, $ini, $program (the program's pid), $window and $pids. Every wait has
 # a time limit and fails with what it waited for: a missing window fails in
 # seconds, not at the ctest timeout. The limits are wall-clock time and leave
@@ -19,6 +19,16 @@ run_under_xvfb() {
     exec xvfb-run -a -s "-screen 0 ${screen_size:-1024x768}x24" bash "$0" "$exe"
   fi
   exe=$1
+}
+
+# The start most scripts share: run_under_xvfb "$@", new_work_folder, the
+# program copied into $work (install_program), and $work/out.txt as the log a
+# failure shows ($fail_log; a script may name another one after).
+begin_e2e() {
+  run_under_xvfb "$@"
+  new_work_folder
+  install_program "$work"
+  fail_log="$work/out.txt"
 }
 
 # Makes the temporary folder $work, removed at exit after every process in

@@ -9,11 +9,7 @@
 set -euo pipefail
 screen_size=1024x600
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
-fail_log="$work/out.txt"
+begin_e2e "$@"
 
 start_desktop
 

@@ -9,11 +9,7 @@
 # Usage: tests/e2e/no_session_bus.sh path/to/korvinta
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
-fail_log="$work/out.txt"
+begin_e2e "$@"
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -5,10 +5,7 @@
 # Argument 1: the built korvinta. Runs itself again inside xvfb-run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
+begin_e2e "$@"
 
 start_desktop
 

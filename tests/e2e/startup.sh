@@ -7,10 +7,7 @@
 # Usage: tests/e2e/startup.sh path/to/korvinta
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
+begin_e2e "$@"
 shot="$PWD/e2e_startup.png"
 
 start_desktop

@@ -6,11 +6,7 @@
 # Usage: tests/e2e/tray_exit_file_dialog.sh path/to/korvinta
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
-fail_log="$work/out.txt"
+begin_e2e "$@"
 
 start_desktop tray
 

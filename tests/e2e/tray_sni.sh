@@ -18,11 +18,7 @@ for tool in status-notifier-watcher gtk-sni-tray-standalone dbus-daemon dbus-sen
   fi
 done
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-run_under_xvfb "$@"
-
-new_work_folder
-install_program "$work"
-fail_log="$work/out.txt"
+begin_e2e "$@"
 # GTK's accessibility bridge would start the accessibility bus from the
 # private bus, which outlives the test.
 export NO_AT_BRIDGE=1

@@ -2,64 +2,85 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-// "中" is D6 D0 and "文" CE C4 in GBK; "\xD6\x41" has "A" as its second byte.
-TEST(TextOpsTest, FindInTextForwardAndBackward) {
-  struct Case {
-    std::string text, sought;
-    int start;
-    bool fold;
-    int forward;
-    int position;
-    int backward;
-  } cases[] = {
-      {"abcabc", "bc", 1, false, 2, 0, 5},
-      {"abcabc", "bc", 3, false, 5, 6, 2},  // backward: wholly before 6
-      {"abcabc", "BC", 1, true, 2, 0, 5},   // ASCII folding
-      {"abcabc", "BC", 1, false, -1, 0, -1},
-      {"abc", "abc", 1, false, 1, 1, -1},  // position 1: nothing before it
-      {"abc", "x", 1, false, -1, 0, -1},
-      {"abc", "", 1, false, 1, 0, 1},    // empty: found at the start
-      {"abc", "", 2, false, 1, 2, 1},    // at 1 whatever the start, the stretch not being empty
-      {"abc", "", 4, false, -1, 1, -1},  // an empty stretch holds nothing
-      {"", "", 1, false, -1, 0, -1},
-      {"abc", "a", 9, false, -1, 0, 1},  // start beyond the end
-      {"\xD6\x41"
-       "A",
-       "A", 1, false, 3, 0, 3},  // never on a second byte
-      {"中文中", "中", 2, false, 5, 0, 5},
-      {"\xD6\xD0\xCE\xC4", "\xD0\xCE", 1, false, -1, 0, -1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FindInText(c.text, c.sought, c.start, c.fold), c.forward) << c.text << " / " << c.sought;
-    EXPECT_EQ(FindInTextBackward(c.text, c.sought, c.position, c.fold), c.backward) << c.text << " / " << c.sought;
-  }
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
 }
 
-TEST(TextOpsTest, ReplaceInText) {
-  struct Case {
-    std::string text, find, replacement;
-    int start, count;
-    bool caseSensitive;
-    std::string result;
-  } cases[] = {
-      {"a\r\nb\r\n", "\r\n", "┊*┊", 1, 0, true, "a┊*┊b┊*┊"},
-      {"''''", "''", "\"", 1, 0, true, "\"\""},  // no overlap
-      {"'''", "''", "\"", 1, 0, true, "\"'"},
-      {"aAa", "a", "x", 1, 0, false, "xxx"},
-      {"aAa", "a", "x", 2, 1, true, "aAx"},    // from 2, at most one
-      {"x\"y\"", "\"", "", 1, 0, true, "xy"},  // removal
-      {"\xD6\x41"
-       "A",
-       "A", "b", 1, 0, true,
-       "\xD6\x41"
-       "b"},  // not inside a character
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReplaceInText(c.text, c.find, c.replacement, c.start, c.count, c.caseSensitive), c.result) << c.text;
-  }
+// "中" is D6 D0 and "文" CE C4 in GBK; "\xD6\x41" has "A" as its second byte.
+struct FindCase {
+  const char* name;
+  std::string text, sought;
+  int start;
+  bool fold;
+  int forward;
+  int position;
+  int backward;
+};
+
+class FindInTextTable : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindInTextTable, ForwardAndBackward) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(FindInText(c.text, c.sought, c.start, c.fold), c.forward);
+  EXPECT_EQ(FindInTextBackward(c.text, c.sought, c.position, c.fold), c.backward);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextOpsTest, FindInTextTable,
+                         testing::Values(FindCase{"FromTheStart", "abcabc", "bc", 1, false, 2, 0, 5},
+                                         FindCase{"BackwardWhollyBeforePosition", "abcabc", "bc", 3, false, 5, 6, 2},
+                                         FindCase{"AsciiFolding", "abcabc", "BC", 1, true, 2, 0, 5},
+                                         FindCase{"NoFoldingNoMatch", "abcabc", "BC", 1, false, -1, 0, -1},
+                                         FindCase{"NothingBeforePositionOne", "abc", "abc", 1, false, 1, 1, -1},
+                                         FindCase{"Missing", "abc", "x", 1, false, -1, 0, -1},
+                                         FindCase{"EmptyFoundAtTheStart", "abc", "", 1, false, 1, 0, 1},
+                                         FindCase{"EmptyAtOneWhateverTheStart", "abc", "", 2, false, 1, 2, 1},
+                                         FindCase{"EmptyStretchHoldsNothing", "abc", "", 4, false, -1, 1, -1},
+                                         FindCase{"EmptyInEmpty", "", "", 1, false, -1, 0, -1},
+                                         FindCase{"StartBeyondTheEnd", "abc", "a", 9, false, -1, 0, 1},
+                                         FindCase{"NeverOnASecondByte",
+                                                  "\xD6\x41"
+                                                  "A",
+                                                  "A", 1, false, 3, 0, 3},
+                                         FindCase{"WideFromTwo", "中文中", "中", 2, false, 5, 0, 5},
+                                         FindCase{"NotAcrossCharacters", "\xD6\xD0\xCE\xC4", "\xD0\xCE", 1, false, -1,
+                                                  0, -1}),
+                         CaseName<FindCase>);
+
+struct ReplaceCase {
+  const char* name;
+  std::string text, find, replacement;
+  int start, count;
+  bool caseSensitive;
+  std::string result;
+};
+
+class ReplaceInTextTable : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceInTextTable, Result) {
+  const ReplaceCase& c = GetParam();
+  EXPECT_EQ(ReplaceInText(c.text, c.find, c.replacement, c.start, c.count, c.caseSensitive), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextOpsTest, ReplaceInTextTable,
+                         testing::Values(ReplaceCase{"LineBreaks", "a\r\nb\r\n", "\r\n", "┊*┊", 1, 0, true, "a┊*┊b┊*┊"},
+                                         ReplaceCase{"NoOverlap", "''''", "''", "\"", 1, 0, true, "\"\""},
+                                         ReplaceCase{"OddCount", "'''", "''", "\"", 1, 0, true, "\"'"},
+                                         ReplaceCase{"CaseInsensitive", "aAa", "a", "x", 1, 0, false, "xxx"},
+                                         ReplaceCase{"FromTwoAtMostOne", "aAa", "a", "x", 2, 1, true, "aAx"},
+                                         ReplaceCase{"Removal", "x\"y\"", "\"", "", 1, 0, true, "xy"},
+                                         ReplaceCase{"NotInsideACharacter",
+                                                     "\xD6\x41"
+                                                     "A",
+                                                     "A", "b", 1, 0, true,
+                                                     "\xD6\x41"
+                                                     "b"}),
+                         CaseName<ReplaceCase>);
 
 TEST(TextOpsTest, SlicesAndPieces) {
   EXPECT_EQ(TextSlice("abcdef", 2, 3), "bcd");

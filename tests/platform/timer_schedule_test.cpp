@@ -4,40 +4,46 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
 
+constexpr std::int64_t kDue = 5'000 * kMs, kSecond = 1'000 * kMs;
+
 struct StepCase {
-  const char* what;
+  const char* name;
   std::int64_t due, now, interval;
   bool run;
   std::int64_t nextDue;
   int waitMs;  // from now until the next due time
 };
 
-TEST(TimerSchedule, RunsOnlyOnceDueAndKeepsTheArmingsRhythm) {
-  const std::int64_t due = 5'000 * kMs, second = 1'000 * kMs;
-  const StepCase cases[] = {
-      {"5 % early: waits out the rest", due, due - 50 * kMs, second, false, due, 50},
-      {"a nanosecond early: still waits", due, due - 1, second, false, due, 1},
-      {"early by a part of a ms: waits the whole ms", due, due - kMs / 2, second, false, due, 1},
-      {"on time", due, due, second, true, due + second, 1'000},
-      {"a little late: the next one stays on the grid", due, due + 30 * kMs, second, true, due + second, 970},
-      {"late by just under an interval", due, due + second - 1, second, true, due + second, 1},
-      {"late by a whole interval: no second run at once", due, due + second, second, true, due + 2 * second, 1'000},
-      {"late by several: from now on", due, due + 3'500 * kMs, second, true, due + 4'500 * kMs, 1'000},
-      {"interval 0: every pass", due, due + 7, 0, true, due + 7, 0},
-  };
-  for (const StepCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TimerStep step = NextTimerStep(c.due, c.now, c.interval);
-    EXPECT_EQ(step.run, c.run);
-    EXPECT_EQ(step.nextDueNs, c.nextDue);
-    EXPECT_EQ(TimerWaitMs(step.nextDueNs, c.now), c.waitMs);
-  }
+class TimerStepTable : public testing::TestWithParam<StepCase> {};
+
+TEST_P(TimerStepTable, RunsOnlyOnceDueAndKeepsTheArmingsRhythm) {
+  const StepCase& c = GetParam();
+  const TimerStep step = NextTimerStep(c.due, c.now, c.interval);
+  EXPECT_EQ(step.run, c.run);
+  EXPECT_EQ(step.nextDueNs, c.nextDue);
+  EXPECT_EQ(TimerWaitMs(step.nextDueNs, c.now), c.waitMs);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TimerSchedule, TimerStepTable,
+    testing::Values(
+        StepCase{"FivePercentEarlyWaitsOutTheRest", kDue, kDue - 50 * kMs, kSecond, false, kDue, 50},
+        StepCase{"ANanosecondEarlyStillWaits", kDue, kDue - 1, kSecond, false, kDue, 1},
+        StepCase{"EarlyByPartOfAMsWaitsTheWholeMs", kDue, kDue - kMs / 2, kSecond, false, kDue, 1},
+        StepCase{"OnTime", kDue, kDue, kSecond, true, kDue + kSecond, 1'000},
+        StepCase{"ALittleLateStaysOnTheGrid", kDue, kDue + 30 * kMs, kSecond, true, kDue + kSecond, 970},
+        StepCase{"LateByJustUnderAnInterval", kDue, kDue + kSecond - 1, kSecond, true, kDue + kSecond, 1},
+        StepCase{"LateByAnIntervalNoSecondRunAtOnce", kDue, kDue + kSecond, kSecond, true, kDue + 2 * kSecond, 1'000},
+        StepCase{"LateBySeveralFromNowOn", kDue, kDue + 3'500 * kMs, kSecond, true, kDue + 4'500 * kMs, 1'000},
+        StepCase{"IntervalZeroCountsAsTenMs", kDue, kDue + 7, 0, true, kDue + 10 * kMs, 10},
+        StepCase{"IntervalThreeMsCountsAsTen", kDue, kDue, 3 * kMs, true, kDue + 10 * kMs, 10}),
+    [](const testing::TestParamInfo<StepCase>& step) { return std::string(step.param.name); });
 
 TEST(TimerSchedule, WaitIsRoundedUpAndZeroWhenDue) {
   EXPECT_EQ(TimerWaitMs(10 * kMs, 10 * kMs), 0);

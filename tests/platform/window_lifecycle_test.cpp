@@ -6,12 +6,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <thread>
 
+#include "platform/runtime/loop/tick_clock.h"
+#include "platform/runtime/loop/worker_threads.h"
 #include "platform/runtime/program/program.h"
 #include "platform/runtime/system/message_box.h"
 #include "platform/runtime/windows/native_icon_qt.h"
@@ -113,10 +116,71 @@ TEST(WindowLifecycleTest, TimersByNameFireAndReplace) {
   EXPECT_EQ(SetTimer(nullptr, ids[0], 1, FirstTimer), 0u);
 }
 
-// Timers of 100 to 250 ms (Qt would make them coarse ones, up to 5 % early
-// and moved onto a shared grid), armed at odd moments: each one's run k comes
-// no earlier than k intervals after its arming, however late the one before
-// it was. A timer its own procedure kills runs no more.
+// Two names with one FNV-1a hash ("costarring" and "liquid"): the first one
+// keeps the id, the second is refused rather than driving the same timer.
+TEST(WindowLifecycleTest, TimerNameWhoseIdIsTakenIsRefused) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  const UINT_PTR first = TimerIdOfName("costarring");
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(TimerIdOfName("liquid"), 0u);
+  EXPECT_EQ(TimerIdOfName("costarring"), first);  // still its own
+
+  HWND handle = NativeHandleOf(kWindow);
+  timerTicks[0] = timerTicks[1] = 0;
+  StartWindowTimer(handle, "costarring", 1, FirstTimer);
+  StartWindowTimer(handle, "liquid", 1, SecondTimer);  // arms nothing
+  WaitUntil([] { return timerTicks[0] >= 2; }, WhileWaiting::Dispatch);
+  StopWindowTimer(handle, "liquid");  // stops nothing
+  EXPECT_EQ(KillTimer(handle, first), 1);
+  EXPECT_EQ(timerTicks[1], 0);
+}
+
+// The time argument of WM_TIMER is the program's tick count, the clock the
+// cycle measures its phases with.
+static DWORD timerTickArgument = 0;
+static void TickArgumentTimer(HWND window, UINT, UINT_PTR id, DWORD tick) {
+  timerTickArgument = tick;
+  KillTimer(window, id);
+}
+
+TEST(WindowLifecycleTest, TimerProcedureGetsTheTickCount) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  SetTickClock([] { return std::uint32_t{0xFFFF'FF00u}; });
+  timerTickArgument = 0;
+  SetTimer(NativeHandleOf(kWindow), 98, 10, TickArgumentTimer);
+  WaitUntil([] { return timerTickArgument != 0; }, WhileWaiting::Dispatch);
+  SetTickClock({});
+  EXPECT_EQ(timerTickArgument, 0xFFFF'FF00u);
+}
+
+// Interval 0 (and any under 10 ms) runs every 10 ms at most, as on Windows,
+// not at every pass of the loop.
+static std::vector<std::chrono::steady_clock::time_point> zeroIntervalRuns;
+static void ZeroIntervalTimer(HWND, UINT, UINT_PTR, DWORD) {
+  zeroIntervalRuns.push_back(std::chrono::steady_clock::now());
+}
+
+TEST(WindowLifecycleTest, ZeroIntervalTimerRunsNoSoonerThanTenMilliseconds) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  zeroIntervalRuns.clear();
+  const auto armed = std::chrono::steady_clock::now();
+  SetTimer(NativeHandleOf(kWindow), 97, 0, ZeroIntervalTimer);
+  WaitUntil([] { return zeroIntervalRuns.size() >= 5; }, WhileWaiting::Dispatch);
+  KillTimer(NativeHandleOf(kWindow), 97);
+  ASSERT_GE(zeroIntervalRuns.size(), 5u);
+  for (std::size_t k = 0; k < zeroIntervalRuns.size(); ++k)
+    EXPECT_GE(zeroIntervalRuns[k] - armed, std::chrono::milliseconds(10) * static_cast<int>(k + 1)) << "run " << k + 1;
+}
+
+// Timers of 20 to 250 ms (Qt would make the longer ones coarse, up to 5 %
+// early and moved onto a shared grid), armed at odd moments: each one's run k
+// comes no earlier than k intervals after its arming, however late the one
+// before it was, and no later than k intervals and a margin a loaded machine
+// keeps, so lateness does not add up from run to run (the 20 ms timer makes
+// some seventy runs meanwhile: a millisecond lost at each would show). A timer its own procedure kills runs no more.
 static std::map<UINT_PTR, std::vector<std::chrono::steady_clock::time_point>> rhythmRuns;
 static int selfKillingRuns = 0;
 static void RhythmTimer(HWND, UINT, UINT_PTR id, DWORD) { rhythmRuns[id].push_back(std::chrono::steady_clock::now()); }
@@ -131,26 +195,61 @@ TEST(WindowLifecycleTest, TimersNeverRunEarlyAndKeepTheirRhythm) {
   HWND handle = NativeHandleOf(kWindow);
   rhythmRuns.clear();
   selfKillingRuns = 0;
-  const int intervals[] = {100, 150, 200, 250};
+  constexpr auto kLateMargin = std::chrono::milliseconds(50);
+  const int intervals[] = {20, 100, 150, 200, 250};
+  constexpr int kTimers = sizeof intervals / sizeof intervals[0];
   std::map<UINT_PTR, std::chrono::steady_clock::time_point> armed;
-  for (int i = 0; i < 4; ++i) {
-    const UINT_PTR id = 100 + i;
+  for (int i = 0; i < kTimers; ++i) {
+    const UINT_PTR id = 100 + static_cast<UINT_PTR>(i);
     armed[id] = std::chrono::steady_clock::now();
-    SetTimer(handle, id, intervals[i], RhythmTimer);
-    std::this_thread::sleep_for(std::chrono::milliseconds(7 + 12 * i));
+    SetTimer(handle, id, static_cast<UINT>(intervals[i]), RhythmTimer);
+    const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(7 + 12 * i);
+    WaitUntil([next] { return std::chrono::steady_clock::now() >= next; }, WhileWaiting::Dispatch);
   }
   SetTimer(handle, 99, 5, SelfKillingTimer);
-  WaitUntil([] { return rhythmRuns[103].size() >= 4; }, WhileWaiting::Dispatch);
-  for (int i = 0; i < 4; ++i) {
-    const UINT_PTR id = 100 + i;
+  WaitUntil([] { return rhythmRuns[104].size() >= 6; }, WhileWaiting::Dispatch);
+  for (int i = 0; i < kTimers; ++i) {
+    const UINT_PTR id = 100 + static_cast<UINT_PTR>(i);
     KillTimer(handle, id);
-    for (std::size_t k = 0; k < rhythmRuns[id].size(); ++k)
-      EXPECT_GE(rhythmRuns[id][k] - armed[id], std::chrono::milliseconds(intervals[i]) * static_cast<int>(k + 1))
-          << intervals[i] << " ms, run " << k + 1;
+    for (std::size_t k = 0; k < rhythmRuns[id].size(); ++k) {
+      const auto due = std::chrono::milliseconds(intervals[i]) * static_cast<int>(k + 1);
+      EXPECT_GE(rhythmRuns[id][k] - armed[id], due) << intervals[i] << " ms, run " << k + 1;
+      EXPECT_LE(rhythmRuns[id][k] - armed[id], due + kLateMargin) << intervals[i] << " ms, run " << k + 1;
+    }
   }
-  EXPECT_EQ(rhythmRuns[103].size(), 4u);
+  EXPECT_EQ(rhythmRuns[104].size(), 6u);
+  EXPECT_GE(rhythmRuns[100].size(), 60u);
   EXPECT_EQ(selfKillingRuns, 1);
   EXPECT_EQ(KillTimer(handle, 99), 0);
+}
+
+// A worker never calls Qt's screens: it gets the work area, and a window
+// written "centred" is centred, from the copy the UI thread keeps.
+TEST(WindowLifecycleTest, ScreenAreasFromAWorkerMatchTheUiThreads) {
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  const ScreenRect onUi = WorkAreaOf(kWindow);
+  ASSERT_GT(onUi.width, 0);
+  WriteControlProperty(kSelf, CommonProperty::Left, 3);
+  WriteControlProperty(kSelf, WindowProperty::WindowState, WindowStateValue::Centred);
+  const std::int32_t centredLeft = ReadControlProperty(kSelf, CommonProperty::Left).AsInt();
+  const std::int32_t centredTop = ReadControlProperty(kSelf, CommonProperty::Top).AsInt();
+  WriteControlProperty(kSelf, CommonProperty::Left, 3);
+  WriteControlProperty(kSelf, CommonProperty::Top, 4);
+
+  ScreenRect onWorker;
+  std::thread worker([&] {
+    onWorker = WorkAreaOf(kWindow);
+    WriteControlProperty(kSelf, WindowProperty::WindowState, WindowStateValue::Centred);
+  });
+  worker.join();
+  EXPECT_EQ(onWorker.left, onUi.left);
+  EXPECT_EQ(onWorker.top, onUi.top);
+  EXPECT_EQ(onWorker.width, onUi.width);
+  EXPECT_EQ(onWorker.height, onUi.height);
+  EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Left).AsInt(), centredLeft);
+  EXPECT_EQ(ReadControlProperty(kSelf, CommonProperty::Top).AsInt(), centredTop);
+  EXPECT_EQ(ReadControlProperty(kSelf, WindowProperty::WindowState).AsInt(), WindowStateValue::Normal);
 }
 
 TEST(WindowLifecycleTest, WmGetIconAnswersTheWindowIcon) {
@@ -198,6 +297,63 @@ TEST(WindowLifecycleTest, ExitRoutineRunsOnceAtTheNormalEnd) {
   EXPECT_EQ(RunProgram(1, argv, StartupWithWindow), 7);
   EXPECT_EQ(exitRoutineRuns, 1);
   RegisterExitRoutine(nullptr);
+}
+
+// A worker still running when the last window goes is waited for before the
+// exit routine frees what it may use.
+namespace {
+std::atomic<bool> slowWorkerDone{false};
+std::atomic<bool> doneBeforeExitRoutine{false};
+std::uint32_t SlowWorker(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  slowWorkerDone = true;
+  return 0;
+}
+void ExitRoutineAfterWorkers() { doneBeforeExitRoutine = slowWorkerDone.load(); }
+int StartupWithSlowWorker() {
+  InstallHandlers();
+  RegisterExitRoutine(ExitRoutineAfterWorkers);
+  std::uint32_t id = 0;
+  CreateThread(SlowWorker, nullptr, id);
+  InstantiateWindow(kWindow);
+  UnloadWindow(kWindow);
+  RunMessageLoop();
+  return 0;
+}
+}  // namespace
+
+TEST(WindowLifecycleTest, ProgramEndWaitsForRunningWorkers) {
+  slowWorkerDone = doneBeforeExitRoutine = false;
+  EnsureUiApplication();
+  InstallExui();
+  SetResourceSource(TestResource, TestResourceNames);
+  ASSERT_TRUE(LoadWindowDescriptions(kDescription));
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv, StartupWithSlowWorker), 0);
+  EXPECT_TRUE(doneBeforeExitRoutine);
+  EXPECT_EQ(RunningThreads(), 0);
+  RegisterExitRoutine(nullptr);
+}
+
+// The wait is bounded: a worker that does not end is left running.
+TEST(WindowLifecycleTest, WaitForThreadsGivesUpAfterItsLimit) {
+  static std::atomic<bool> release{false};
+  release = false;
+  std::uint32_t id = 0;
+  ASSERT_NE(CreateThread(
+                [](void*) -> std::uint32_t {
+                  while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  return 0;
+                },
+                nullptr, id),
+            0u);
+  EXPECT_NE(id, 0u);
+  EXPECT_FALSE(WaitForThreads(std::chrono::milliseconds(50)));
+  EXPECT_EQ(RunningThreads(), 1);
+  release = true;
+  EXPECT_TRUE(WaitForThreads(std::chrono::seconds(30)));
+  EXPECT_EQ(RunningThreads(), 0);
 }
 
 TEST(WindowLifecycleDeathTest, FatalErrorShowsErrorBoxAndEndsWithMinusOne) {

@@ -43,23 +43,28 @@ const DurationCase kCompactForm[] = {
     {3600000, "1 时"}, {86400000, "1 天"}, {2592000000, "1 月"}, {31104000000, "1 年"}, {46656000000, "1.5 年"},
 };
 
-TEST(FormatDuration, FullFormTable) {
-  for (const auto& c : kFullForm)
-    EXPECT_EQ(FormatDuration(c.milliseconds, true), std::string(c.text)) << c.milliseconds;
+// Each case is named after its milliseconds ("Ms3723500", "MsMinus1").
+std::string CaseName(const testing::TestParamInfo<DurationCase>& info) {
+  const std::int64_t ms = info.param.milliseconds;
+  return ms < 0 ? "MsMinus" + std::to_string(-ms) : "Ms" + std::to_string(ms);
 }
 
-TEST(FormatDuration, CompactFormTable) {
-  for (const auto& c : kCompactForm)
-    EXPECT_EQ(FormatDuration(c.milliseconds, false), std::string(c.text)) << c.milliseconds;
-}
+class FullForm : public testing::TestWithParam<DurationCase> {};
+class CompactForm : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(FullForm, Text) { EXPECT_EQ(FormatDuration(GetParam().milliseconds, true), std::string(GetParam().text)); }
+
+TEST_P(CompactForm, Text) { EXPECT_EQ(FormatDuration(GetParam().milliseconds, false), std::string(GetParam().text)); }
 
 // The run button's time keeps its point on a German desktop.
-TEST(FormatDuration, CompactFormUnderADecimalCommaLocale) {
+TEST_P(CompactForm, TextUnderADecimalCommaLocale) {
   DecimalCommaLocale german;
   SKIP_WITHOUT_DECIMAL_COMMA(german);
-  for (const auto& c : kCompactForm)
-    EXPECT_EQ(FormatDuration(c.milliseconds, false), std::string(c.text)) << c.milliseconds;
+  EXPECT_EQ(FormatDuration(GetParam().milliseconds, false), std::string(GetParam().text));
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatDuration, FullForm, testing::ValuesIn(kFullForm), CaseName);
+INSTANTIATE_TEST_SUITE_P(FormatDuration, CompactForm, testing::ValuesIn(kCompactForm), CaseName);
 
 TEST(FormatDuration, TextsAreGbkBytes) {
   // "秒" is C3 EB in GBK; the unit's leading space sits between number and unit.

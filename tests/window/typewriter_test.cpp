@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/exui/exui.h"
 #include "platform/runtime/loop/pause.h"
@@ -179,6 +182,33 @@ TEST_F(TypewriterTest, SecondTextFromAnotherThreadTakesOver) {
   EXPECT_FALSE(firstResult);
   EXPECT_TRUE(secondResult);
   EXPECT_EQ(TipText(), "ab ");
+}
+
+// Many texts started at one moment, none typing yet: one of them takes the
+// tip area and types it whole, every other one gives up before it has
+// typed into it, so the area never holds two texts mixed.
+TEST_F(TypewriterTest, ManyTypistsAtOnceLeaveOneWholeText) {
+  SetPauseHook({});  // real 10 ms sleeps on every thread
+  constexpr int kTypists = 16;
+  std::vector<std::string> texts;
+  for (int i = 0; i < kTypists; ++i) texts.push_back(std::string(1, static_cast<char>('A' + i)) + "xyz");
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::atomic<int> whole{0};
+  std::vector<std::thread> typists;
+  for (int i = 0; i < kTypists; ++i)
+    typists.emplace_back([&, i] {
+      ++ready;
+      while (!go.load()) std::this_thread::yield();
+      if (TypeTip(texts[static_cast<std::size_t>(i)])) ++whole;
+    });
+  while (ready.load() < kTypists) std::this_thread::yield();
+  go = true;
+  for (std::thread& t : typists) t.join();
+  EXPECT_EQ(whole.load(), 1);
+  const std::string shown = TipText();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), shown.substr(0, shown.size() - 1)), texts.end()) << shown;
+  EXPECT_EQ(typewriterBusy.load(), 0);
 }
 
 }  // namespace

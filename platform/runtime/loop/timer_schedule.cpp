@@ -1,9 +1,11 @@
 #include "platform/runtime/loop/timer_schedule.h"
 
+#include <algorithm>
 #include <limits>
 
 TimerStep NextTimerStep(std::int64_t dueNs, std::int64_t nowNs, std::int64_t intervalNs) {
   if (nowNs < dueNs) return {false, dueNs};
+  intervalNs = std::max(intervalNs, kMinimumTimerIntervalNs);
   std::int64_t next = dueNs + intervalNs;
   if (next <= nowNs) next = nowNs + intervalNs;
   return {true, next};

@@ -6,6 +6,10 @@
 // at each timeout, whether the procedure runs and when the next one is due.
 #include <cstdint>
 
+// Like Windows, a timer never runs more often than every 10 ms: a shorter
+// interval, 0 included, counts as 10 ms, so no timer spins the loop.
+constexpr std::int64_t kMinimumTimerIntervalNs = 10'000'000;
+
 struct TimerStep {
   bool run;                // the procedure runs now
   std::int64_t nextDueNs;  // when the following run is due
@@ -15,7 +19,8 @@ struct TimerStep {
 // monotonic clock). A timeout before dueNs runs nothing and keeps the due
 // time (the timer waits out the rest). One that is on time, or late by less
 // than an interval, keeps the rhythm of the arming; one later still starts
-// the rhythm anew from now, so a late timer never runs twice in a row.
+// the rhythm anew from now, so a late timer never runs twice in a row. An
+// interval under the minimum counts as the minimum.
 TimerStep NextTimerStep(std::int64_t dueNs, std::int64_t nowNs, std::int64_t intervalNs);
 
 // Milliseconds to wait from nowNs until dueNs, rounded up (0 when due).

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/loop/worker_threads.h"
 #include "platform/runtime/system/message_box.h"
 #include "platform/runtime/system/sound.h"
 #include "platform/runtime/text/gbk_qt.h"
@@ -38,6 +41,18 @@ void RunExitRoutineOnce() {
   if (routine && !exitRoutineRan.exchange(true)) routine();
 }
 
+// Workers end on the program's own flags within a step of their loops; the
+// exit routine frees what they may still use, and static destructors follow
+// once main returns. A worker that does not end in time is left running and
+// said so.
+void WaitForWorkers() {
+  constexpr std::chrono::seconds kWorkerGrace{2};
+  if (WaitForThreads(kWorkerGrace)) return;
+  std::fprintf(stderr, "%s: %d worker thread(s) still running at exit, not waited for longer\n",
+               program_invocation_short_name, RunningThreads());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, int (*startup)()) {
@@ -52,6 +67,7 @@ int RunProgram(int argc, char** argv, int (*startup)()) {
   for (WindowId id : left) DestroyWindowNow(id);
   quitPending = false;
   ReleaseIdleObjectsNow();  // the loop has ended: nothing stands in them now
+  WaitForWorkers();
   RunExitRoutineOnce();
   // The sound libraries, loaded while a sound plays, are unloaded before the
   // exit handlers run: handlers they registered must not run first.

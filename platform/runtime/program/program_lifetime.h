@@ -4,8 +4,9 @@
 #include <string>
 
 // The runtime's application: makes the application object, calls startup,
-// then destroys any window left, runs the exit routine once and returns
-// startup's result as the process's exit code.
+// then destroys any window left, waits up to 2 s for worker threads
+// (CreateThread; says so on stderr when some are left), runs the exit routine
+// once and returns startup's result as the process's exit code.
 int RunProgram(int argc, char** argv, int (*startup)());
 
 // The runtime's own start-up: the current directory becomes the executable's

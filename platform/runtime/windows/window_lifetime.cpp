@@ -11,6 +11,7 @@
 
 #include "platform/runtime/loop/message_loop.h"
 #include "platform/runtime/windows/control_kind.h"
+#include "platform/runtime/windows/screen_areas.h"
 #include "platform/runtime/windows/window_loops.h"
 #include "platform/runtime/windows/window_model.h"
 
@@ -25,10 +26,11 @@ std::uintptr_t nextHandle = 0x10010;  // guarded by the model mutex
 }  // namespace
 
 // Left and Top are set in the record, so readers see where the window is at once.
+// Called under the model mutex, also from workers: the areas are the copy the
+// UI thread keeps, never Qt's screens.
 void CentreOnScreen(ControlRecord& window) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
+  const QRect area = PrimaryWorkArea();
+  if (area.isEmpty()) return;
   window.properties[CommonProperty::Left] = area.x() + (area.width() - window.Int(CommonProperty::Width)) / 2;
   window.properties[CommonProperty::Top] = area.y() + (area.height() - window.Int(CommonProperty::Height)) / 2;
 }
@@ -38,12 +40,18 @@ ScreenRect WorkAreaOf(WindowId window) {
   if (!SnapshotControl(ControlRef{window, 0}, record)) return {};
   const QRect rect(record.Int(CommonProperty::Left), record.Int(CommonProperty::Top), record.Int(CommonProperty::Width),
                    record.Int(CommonProperty::Height));
-  QScreen* screen = QGuiApplication::screenAt(rect.center());
-  QWidget* widget = WidgetOf(ControlRef{window, 0});
-  if (!screen && widget) screen = widget->screen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return {};
-  const QRect area = screen->availableGeometry();
+  QRect area;
+  if (IsUiThread()) {
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    QWidget* widget = WidgetOf(ControlRef{window, 0});
+    if (!screen && widget) screen = widget->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    area = screen->availableGeometry();
+  } else {
+    area = WorkAreaAt(rect.center());  // a worker asks the UI thread's copy
+  }
+  if (area.isEmpty()) return {};
   return ScreenRect{area.x(), area.y(), area.width(), area.height()};
 }
 

@@ -36,7 +36,8 @@ struct ScreenRect {
 };
 // The free area (panels left out) of the screen the loaded window lies on
 // (the one under its centre, else the nearest Qt knows it by), like a
-// monitor's work area on Windows. Empty when there is no screen. UI thread.
+// monitor's work area on Windows. Empty when there is no screen. Any thread:
+// off the UI thread it reads the copy of the screens the UI thread keeps.
 ScreenRect WorkAreaOf(WindowId window);
 
 // Inside the runtime:

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "platform/runtime/loop/idle_release.h"
 #include "platform/runtime/loop/message_loop.h"
+#include "platform/runtime/loop/tick_clock.h"
 #include "platform/runtime/loop/timer_schedule.h"
 #include "platform/runtime/windows/native_icon.h"
 #include "platform/runtime/windows/window_model.h"
@@ -25,11 +27,6 @@ std::map<std::string, UINT> registeredMessages;
 std::map<HWND, std::map<UINT_PTR, QTimer*>> timers;
 // UI thread only: the small icon of each window, made once.
 std::map<HWND, HICON> windowIcons;
-
-DWORD TickNow() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-  return static_cast<DWORD>(ms.count());
-}
 
 // Qt's timers run on the monotonic clock (steady_clock on Linux).
 std::int64_t MonotonicNs() {
@@ -173,14 +170,14 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT intervalMs, TIMERPROC procedure
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setTimerType(Qt::PreciseTimer);
   timer->setSingleShot(true);
-  const std::int64_t intervalNs = std::int64_t{intervalMs} * 1'000'000;
+  const std::int64_t intervalNs = std::max(std::int64_t{intervalMs} * 1'000'000, kMinimumTimerIntervalNs);
   auto due = std::make_shared<std::int64_t>(MonotonicNs() + intervalNs);
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
     const TimerStep step = NextTimerStep(*due, MonotonicNs(), intervalNs);
     *due = step.nextDueNs;
     if (step.run) {
       ProgramCodeScope running;
-      if (procedure) procedure(window, WM_TIMER, id, TickNow());
+      if (procedure) procedure(window, WM_TIMER, id, GetTickCountMs());
     }
     // Re-armed after the procedure, so a loop it runs does not re-enter it;
     // unless the procedure stopped or replaced this timer.

@@ -79,7 +79,8 @@ BOOL IsWindow(HWND window);
 
 // Window timers. SetTimer arms (or re-arms, replacing) the timer id of the
 // window; every interval the procedure runs on the UI thread with
-// (window, WM_TIMER, id, tick count): never before the interval has passed
+// (window, WM_TIMER, id, GetTickCountMs()): an interval under 10 ms counts
+// as 10 ms, as on Windows; never before the interval has passed
 // since the arming (or the last run), and in the rhythm of the arming. Returns id, or 0 for an unknown window
 // or a zero id. KillTimer stops it; false when it was not armed.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT intervalMs, TIMERPROC procedure);
