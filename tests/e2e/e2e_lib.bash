@@ -9,16 +9,49 @@
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# Runs the calling script again inside xvfb-run with the korvinta of argument 1
-# made absolute; inside, leaves that path in $exe. The screen is 1024x768
-# unless the script set $screen_size (WIDTHxHEIGHT) before.
+# Runs the calling script again on a private Xvfb with the korvinta of
+# argument 1 made absolute; inside, leaves that path in $exe. The screen is
+# 1024x768 unless the script set $screen_size (WIDTHxHEIGHT) before.
 run_under_xvfb() {
   if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
     exe=$(readlink -f "$1")
     export KORVINTA_E2E_DISPLAY_UP=1
-    exec xvfb-run -a -s "-screen 0 ${screen_size:-1024x768}x24" bash "$0" "$exe"
+    start_private_xvfb
+    local rc=0
+    DISPLAY=":$xvfb_display" XAUTHORITY="$xvfb_dir/auth" bash "$0" "$exe" || rc=$?
+    exit "$rc"
   fi
   exe=$1
+}
+
+# Starts Xvfb on a display it picks itself (-displayfd) with a cookie of its
+# own. xvfb-run -a picks a free number first and starts the server after, so
+# two tests starting at once could both pick it and one of them would run on
+# the other's display, which goes away when that test ends.
+start_private_xvfb() {
+  xvfb_dir=$(mktemp -d)
+  local cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # The server takes every cookie in its file whatever display it names.
+  xauth -q -f "$xvfb_dir/auth" add :0 . "$cookie"
+  Xvfb -displayfd 3 -auth "$xvfb_dir/auth" -nolisten tcp -screen 0 "${screen_size:-1024x768}x24" \
+    3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$xvfb_dir"' EXIT
+  trap 'exit 143' TERM INT HUP
+  local i
+  for ((i = 0; i < 300; i++)); do
+    [ -s "$xvfb_dir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  xvfb_display=$(head -n 1 "$xvfb_dir/display")
+  if [ -z "$xvfb_display" ]; then
+    cat "$xvfb_dir/log" >&2
+    echo "FAIL: Xvfb did not start within 30 s" >&2
+    exit 1
+  fi
+  xauth -q -f "$xvfb_dir/auth" add ":$xvfb_display" . "$cookie"
 }
 
 # The start most scripts share: run_under_xvfb "$@", new_work_folder, the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the program in a folder whose name GBK cannot hold ("jörg 한글")
 # reads and writes "Korvinta.ini" there and writes its built-in ringtone there.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 run_under_xvfb "$@"

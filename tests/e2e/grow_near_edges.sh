@@ -5,7 +5,7 @@
 # screen's top edge, so the title bar and its buttons stay reachable; moved
 # near the bottom, it moves up so that its bottom stays on the screen. Each
 # start ends with a close request and exit code 0.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 screen_size=1024x600
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"

@@ -3,7 +3,7 @@
 # Its settings are read (the introduction was switched off, so the window
 # grows at once; the work box shows 30), and changes through the window keep
 # every other line and its LF, while a line the program adds gets CR LF.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 begin_e2e "$@"

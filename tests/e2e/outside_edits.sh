@@ -3,7 +3,7 @@
 # as editors save (a new file renamed over the old one) and once rewritten in
 # place with its lines reordered. The next setting typed into the window must
 # land in the file as it is then, keeping the outside edit whole.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 begin_e2e "$@"

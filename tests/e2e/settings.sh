@@ -2,7 +2,7 @@
 # End to end: the introduction, "不再提示", the grow to full height, and
 # settings written to "Korvinta.ini" as they change and shown again after a
 # restart, which skips the introduction as "不再提示" asked.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 begin_e2e "$@"

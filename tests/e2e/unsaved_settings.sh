@@ -8,7 +8,7 @@
 #   too, and the tip area shows a line again.
 # Needs root to act as nobody (root writes a read-only file); exits 77
 # (skipped) otherwise.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 if [ "$(id -u)" -ne 0 ] || ! id nobody >/dev/null 2>&1; then

@@ -5,7 +5,7 @@
 # where someone else's ".Korvinta.ini.new" is in the way. Minutes typed into
 # the work box must still reach the file, which stays nobody's.
 # Needs root to act as nobody; exits 77 (skipped) otherwise.
-# Argument 1: the built korvinta. Runs itself again inside xvfb-run.
+# Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 if [ "$(id -u)" -ne 0 ] || ! id nobody >/dev/null 2>&1; then

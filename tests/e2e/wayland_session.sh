@@ -77,7 +77,7 @@ if [ -z "${KORVINTA_E2E_DISPLAY_UP:-}" ]; then
   run_under_xvfb "$exe"
 fi
 
-# Part 2, inside xvfb-run.
+# Part 2, on the private Xvfb.
 exe=$1
 new_work_folder
 install_program "$work"
