@@ -34,7 +34,9 @@ start_private_xvfb() {
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   # The server takes every cookie in its file whatever display it names.
   xauth -q -f "$xvfb_dir/auth" add :0 . "$cookie"
-  Xvfb -displayfd 3 -auth "$xvfb_dir/auth" -nolisten tcp -screen 0 "${screen_size:-1024x768}x24" \
+  # -noreset: a probe that connects and leaves before the window manager
+  # does must not make the server reset under the next client.
+  Xvfb -displayfd 3 -noreset -auth "$xvfb_dir/auth" -nolisten tcp -screen 0 "${screen_size:-1024x768}x24" \
     3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$xvfb_dir"' EXIT
@@ -131,7 +133,11 @@ start_openbox() {
   pids+=($!)
   poll 30 wm_running && return 0
   cat "$openbox_log" >&2
-  kill -0 "${pids[-1]}" 2>/dev/null || fail "openbox ended without managing display $DISPLAY"
+  if ! kill -0 "${pids[-1]}" 2>/dev/null; then
+    local status=0
+    wait "${pids[-1]}" || status=$?
+    fail "openbox ended (exit status $status) without managing display $DISPLAY"
+  fi
   fail "openbox did not manage display $DISPLAY within 30 s"
 }
 
