@@ -19,37 +19,45 @@ namespace {
 
 // Editors save by renaming a new file over the old one, scripts rewrite it in
 // place, users delete it: every later write lands on what the file holds then.
-TEST_F(StoreTest, EditsFromOutsideSurviveTheNextWrite) {
-  struct Case {
-    const char* name;
-    void (*change)(const std::string& path);
-    const char* after;
-  } cases[] = {
-      {"renamed over by an editor",
-       [](const std::string& p) {
-         std::ofstream(p + "~", std::ios::binary) << "[s]\r\nk=1\r\nextra=yes";
-         std::filesystem::rename(p + "~", p);
-       },
-       "[s]\r\nk=7\r\nextra=yes"},
-      {"rewritten in place, keys reordered",
-       [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "[s]\r\nextra=yes\r\nk=1"; },
-       "[s]\r\nextra=yes\r\nk=7"},
-      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "[s]\r\nk=7"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestStore store;
-    OpenWith(store, "[s]\r\nk=1");
-    store.SetSection("s");
-    c.change(Path());
-    EXPECT_TRUE(store.WriteText("k", "7"));
-    EXPECT_EQ(Disk(), c.after);
-    ExpectMirror(store);
-    // The file now at the path is ours and locked.
-    TestStore second;
-    EXPECT_FALSE(second.Open(Path(), false));
-  }
+struct OutsideEditCase {
+  const char* name;
+  void (*change)(const std::string& path);
+  const char* after;
+};
+
+class OutsideEditTable : public StoreTest, public testing::WithParamInterface<OutsideEditCase> {};
+
+TEST_P(OutsideEditTable, SurvivesTheNextWrite) {
+  const OutsideEditCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=1");
+  store.SetSection("s");
+  c.change(Path());
+  EXPECT_TRUE(store.WriteText("k", "7"));
+  EXPECT_EQ(Disk(), c.after);
+  ExpectMirror(store);
+  // The file now at the path is ours and locked.
+  TestStore second;
+  EXPECT_FALSE(second.Open(Path(), false));
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, OutsideEditTable,
+                         testing::ValuesIn(std::vector<OutsideEditCase>{
+                             {"renamed over by an editor",
+                              [](const std::string& p) {
+                                std::ofstream(p + "~", std::ios::binary) << "[s]\r\nk=1\r\nextra=yes";
+                                std::filesystem::rename(p + "~", p);
+                              },
+                              "[s]\r\nk=7\r\nextra=yes"},
+                             {"rewritten in place, keys reordered",
+                              [](const std::string& p) {
+                                std::ofstream(p, std::ios::binary | std::ios::trunc) << "[s]\r\nextra=yes\r\nk=1";
+                              },
+                              "[s]\r\nextra=yes\r\nk=7"},
+                             {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "[s]\r\nk=7"},
+                         }),
+                         CaseName<OutsideEditCase>);
 
 // A store that loses its file (another instance took the file that an
 // outside edit put in place, or a folder stood at the path for a moment)
@@ -127,33 +135,40 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
 // A settings file that is deleted, or that a folder stood in place of for a
 // moment, is made again from the whole content at the next change: an empty
 // file made at the path is not taken for the truth.
-TEST_F(StoreTest, AFileThatIsGoneIsMadeAgainFromTheWholeContent) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> lose;
-    std::function<void(const std::string&)> giveBack;  // before the second change
-  } cases[] = {
-      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, [](const std::string&) {}},
-      {"a folder for a moment",
-       [](const std::string& p) {
-         std::filesystem::remove(p);
-         std::filesystem::create_directory(p);
-       },
-       [](const std::string& p) { std::filesystem::remove(p); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestStore store;
-    OpenWith(store, "[s]\r\na=1\r\nb=2\r\nc=3");
-    store.SetSection("s");
-    c.lose(Path());
-    store.WriteText("a", "8");
-    c.giveBack(Path());
-    EXPECT_TRUE(store.WriteText("b", "9"));
-    EXPECT_EQ(Disk(), "[s]\r\na=8\r\nb=9\r\nc=3");
-    ExpectMirror(store);
-  }
+struct GoneFileCase {
+  const char* name;
+  std::function<void(const std::string&)> lose;
+  std::function<void(const std::string&)> giveBack;  // before the second change
+};
+
+class GoneFileTable : public StoreTest, public testing::WithParamInterface<GoneFileCase> {};
+
+TEST_P(GoneFileTable, IsMadeAgainFromTheWholeContent) {
+  const GoneFileCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  TestStore store;
+  OpenWith(store, "[s]\r\na=1\r\nb=2\r\nc=3");
+  store.SetSection("s");
+  c.lose(Path());
+  store.WriteText("a", "8");
+  c.giveBack(Path());
+  EXPECT_TRUE(store.WriteText("b", "9"));
+  EXPECT_EQ(Disk(), "[s]\r\na=8\r\nb=9\r\nc=3");
+  ExpectMirror(store);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, GoneFileTable,
+                         testing::ValuesIn(std::vector<GoneFileCase>{
+                             {"deleted", [](const std::string& p) { std::filesystem::remove(p); },
+                              [](const std::string&) {}},
+                             {"a folder for a moment",
+                              [](const std::string& p) {
+                                std::filesystem::remove(p);
+                                std::filesystem::create_directory(p);
+                              },
+                              [](const std::string& p) { std::filesystem::remove(p); }},
+                         }),
+                         CaseName<GoneFileCase>);
 
 // Each change reports on the UI thread whether it reached the file: a file
 // the user made read-only while the store runs is not written (the change
