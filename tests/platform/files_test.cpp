@@ -203,25 +203,35 @@ TEST_F(FilesTest, WholeFileIsRefusedWhileAnyHandleHoldsIt) {
   EXPECT_FALSE(WriteWholeFile(Path("no/such/dir.ini"), B("y")));
 }
 
+struct LineCase {
+  const char* name;
+  std::string content;
+  std::vector<std::string> lines;  // read until the end test answers true
+};
+
+class ReadTextLineTable : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadTextLineTable, SplitsAtEitherLineEnd) {
+  const LineCase& c = GetParam();
+  int f = CreateMemoryFile();
+  WriteAtFilePosition(f, B(c.content));
+  RewindFile(f);
+  std::vector<std::string> lines;
+  while (!AtEndOfFile(f) && lines.size() < 10) lines.push_back(ReadTextLine(f));
+  EXPECT_EQ(lines, c.lines) << c.content;
+  CloseDataFile(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesTest, ReadTextLineTable,
+                         testing::ValuesIn(std::vector<LineCase>{
+                             {"CrLfAndLf", "a\r\nb\nc", {"a", "b", "c"}},
+                             {"EndingInCrLf", "a\r\n", {"a"}},
+                             {"EmptyLines", "\n\n", {"", ""}},
+                             {"LoneCrIsAByte", "a\rb\r\n", {"a\rb"}},
+                         }),
+                         CaseName<LineCase>);
+
 TEST_F(FilesTest, ReadTextLine) {
-  struct Case {
-    std::string content;
-    std::vector<std::string> lines;  // read until the end test answers true
-  } cases[] = {
-      {"a\r\nb\nc", {"a", "b", "c"}},
-      {"a\r\n", {"a"}},
-      {"\n\n", {"", ""}},
-      {"a\rb\r\n", {"a\rb"}},
-  };
-  for (const Case& c : cases) {
-    int f = CreateMemoryFile();
-    WriteAtFilePosition(f, B(c.content));
-    RewindFile(f);
-    std::vector<std::string> lines;
-    while (!AtEndOfFile(f) && lines.size() < 10) lines.push_back(ReadTextLine(f));
-    EXPECT_EQ(lines, c.lines) << c.content;
-    CloseDataFile(f);
-  }
   // NUL and 0x1A end a line and stay unread.
   for (char stop : {'\0', '\x1A'}) {
     int f = CreateMemoryFile();
@@ -253,22 +263,32 @@ TEST_F(FilesTest, DirectoriesAndGbkNames) {
 // (GB18030) bytes, u8 literals the system's.
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+struct NameCase {
+  const char* name;
+  std::string program, native;
+};
+
+class FileNameTable : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNameTable, ConvertBetweenGb18030AndUtf8BothWays) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(TextFromNativeFileName(c.native), c.program) << c.native;
+  EXPECT_EQ(NativeFileName(c.program), c.native) << c.native;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileNames, FileNameTable,
+                         testing::ValuesIn(std::vector<NameCase>{
+                             {"Umlaut", "jörg", U8(u8"jörg")},
+                             {"Tilde", "mañana", U8(u8"mañana")},
+                             {"Hangul", "한글", U8(u8"한글")},
+                             {"SharpS", "Straße", U8(u8"Straße")},
+                             {"Gbk", "中文", U8(u8"中文")},
+                             {"Emoji", "\U0001F600", U8(u8"\U0001F600")},
+                             {"Path", "/tmp/jörg 한글/Korvinta.ini", U8(u8"/tmp/jörg 한글/Korvinta.ini")},
+                         }),
+                         CaseName<NameCase>);
+
 TEST(FileNames, ConvertBetweenGb18030AndUtf8BothWays) {
-  struct Case {
-    std::string program, native;
-  } cases[] = {
-      {"jörg", U8(u8"jörg")},
-      {"mañana", U8(u8"mañana")},
-      {"한글", U8(u8"한글")},
-      {"Straße", U8(u8"Straße")},
-      {"中文", U8(u8"中文")},
-      {"\U0001F600", U8(u8"\U0001F600")},
-      {"/tmp/jörg 한글/Korvinta.ini", U8(u8"/tmp/jörg 한글/Korvinta.ini")},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(TextFromNativeFileName(c.native), c.program) << c.native;
-    EXPECT_EQ(NativeFileName(c.program), c.native) << c.native;
-  }
   // GBK characters keep their GBK bytes; the others take GB18030's four-byte form.
   EXPECT_EQ(TextFromNativeFileName(U8(u8"中文")), "\xD6\xD0\xCE\xC4");
   EXPECT_EQ(TextFromNativeFileName(U8(u8"ö")), "\x81\x30\x8B\x32");
