@@ -63,13 +63,23 @@ INSTANTIATE_TEST_SUITE_P(StoreTest, OutsideEditTable,
 // outside edit put in place, or a folder stood at the path for a moment)
 // reports every change that does not reach the file, keeps it in its content,
 // and tries the file again at each edit until it holds it again.
-TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
+// The ways a store loses its file; the cases need the fixture, so the table
+// is built in the test and a case is chosen by its place here.
+const char* const kLostFileWays[] = {
+    "replaced (sed -i), then held by a second instance",
+    "a folder for a moment",
+    "a FIFO for a moment",
+};
+
+class LostFileTable : public StoreTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LostFileTable, SaysSoAndTakesItBack) {
   struct Case {
     const char* name;
     std::function<void()> lose;      // the file is gone for the store
     std::function<void()> giveBack;  // a file is there to take again
   } cases[] = {
-      {"replaced (sed -i), then held by a second instance",
+      {kLostFileWays[0],
        [&] {
          Put("[s]\r\nk=1\r\nsed=1", "t.ini~");
          std::filesystem::rename(Path("t.ini~"), Path());
@@ -77,7 +87,7 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
          ASSERT_TRUE(second_->SetFile(Path()));
        },
        [&] { second_.reset(); }},
-      {"a folder for a moment",
+      {kLostFileWays[1],
        [&] {
          std::filesystem::remove(Path());
          std::filesystem::create_directory(Path());
@@ -86,7 +96,7 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
          std::filesystem::remove(Path());
          Put("[s]\r\nk=1\r\nsed=1");
        }},
-      {"a FIFO for a moment",
+      {kLostFileWays[2],
        [&] {
          std::filesystem::remove(Path());
          ASSERT_EQ(mkfifo(Path().c_str(), 0644), 0);
@@ -96,29 +106,37 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
          Put("[s]\r\nk=1\r\nsed=1");
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestStore store;
-    OpenWith(store, "[s]\r\nk=1");
-    store.SetSection("s");
-    c.lose();
-    for (const char* value : {"2", "3"}) {
-      EXPECT_FALSE(store.WriteText("k", value)) << "reported as saved";
-      EXPECT_EQ(store.ReadText("k"), value);  // kept in memory
-    }
-    if (std::filesystem::is_regular_file(Path())) {
-      EXPECT_EQ(Disk(), "[s]\r\nk=1\r\nsed=1");
-    }
-    c.giveBack();
-    EXPECT_TRUE(store.WriteText("k", "4"));
-    EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nsed=1");
-    ExpectMirror(store);
-    TestStore later;
-    EXPECT_FALSE(later.Open(Path(), false)) << "the file taken back is not locked";
-    // Held again: nothing outside changed, so it is written, not read.
-    store.SetAllText("[s]\r\nk=4\r\nmine=1");
-    EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nmine=1");
+  static_assert(std::size(cases) == std::size(kLostFileWays));
+  const Case& c = cases[GetParam()];
+  SCOPED_TRACE(c.name);
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=1");
+  store.SetSection("s");
+  c.lose();
+  for (const char* value : {"2", "3"}) {
+    EXPECT_FALSE(store.WriteText("k", value)) << "reported as saved";
+    EXPECT_EQ(store.ReadText("k"), value);  // kept in memory
   }
+  if (std::filesystem::is_regular_file(Path())) {
+    EXPECT_EQ(Disk(), "[s]\r\nk=1\r\nsed=1");
+  }
+  c.giveBack();
+  EXPECT_TRUE(store.WriteText("k", "4"));
+  EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nsed=1");
+  ExpectMirror(store);
+  TestStore later;
+  EXPECT_FALSE(later.Open(Path(), false)) << "the file taken back is not locked";
+  // Held again: nothing outside changed, so it is written, not read.
+  store.SetAllText("[s]\r\nk=4\r\nmine=1");
+  EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nmine=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, LostFileTable, testing::Range(0, static_cast<int>(std::size(kLostFileWays))),
+                         [](const testing::TestParamInfo<int>& caseInfo) {
+                           return CaseIdentifier(kLostFileWays[caseInfo.param]);
+                         });
+
+TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
   // A second instance never had the file: its changes stay in its content
   // and report success, as designed.
   TestStore first, second;
