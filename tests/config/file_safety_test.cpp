@@ -19,49 +19,67 @@ namespace {
 
 // Editors save by renaming a new file over the old one, scripts rewrite it in
 // place, users delete it: every later write lands on what the file holds then.
-TEST_F(StoreTest, EditsFromOutsideSurviveTheNextWrite) {
-  struct Case {
-    const char* name;
-    void (*change)(const std::string& path);
-    const char* after;
-  } cases[] = {
-      {"renamed over by an editor",
-       [](const std::string& p) {
-         std::ofstream(p + "~", std::ios::binary) << "[s]\r\nk=1\r\nextra=yes";
-         std::filesystem::rename(p + "~", p);
-       },
-       "[s]\r\nk=7\r\nextra=yes"},
-      {"rewritten in place, keys reordered",
-       [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "[s]\r\nextra=yes\r\nk=1"; },
-       "[s]\r\nextra=yes\r\nk=7"},
-      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "[s]\r\nk=7"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestStore store;
-    OpenWith(store, "[s]\r\nk=1");
-    store.SetSection("s");
-    c.change(Path());
-    EXPECT_TRUE(store.WriteText("k", "7"));
-    EXPECT_EQ(Disk(), c.after);
-    ExpectMirror(store);
-    // The file now at the path is ours and locked.
-    TestStore second;
-    EXPECT_FALSE(second.Open(Path(), false));
-  }
+struct OutsideEditCase {
+  const char* name;
+  void (*change)(const std::string& path);
+  const char* after;
+};
+
+class OutsideEditTable : public StoreTest, public testing::WithParamInterface<OutsideEditCase> {};
+
+TEST_P(OutsideEditTable, SurvivesTheNextWrite) {
+  const OutsideEditCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=1");
+  store.SetSection("s");
+  c.change(Path());
+  EXPECT_TRUE(store.WriteText("k", "7"));
+  EXPECT_EQ(Disk(), c.after);
+  ExpectMirror(store);
+  // The file now at the path is ours and locked.
+  TestStore second;
+  EXPECT_FALSE(second.Open(Path(), false));
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, OutsideEditTable,
+                         testing::ValuesIn(std::vector<OutsideEditCase>{
+                             {"renamed over by an editor",
+                              [](const std::string& p) {
+                                std::ofstream(p + "~", std::ios::binary) << "[s]\r\nk=1\r\nextra=yes";
+                                std::filesystem::rename(p + "~", p);
+                              },
+                              "[s]\r\nk=7\r\nextra=yes"},
+                             {"rewritten in place, keys reordered",
+                              [](const std::string& p) {
+                                std::ofstream(p, std::ios::binary | std::ios::trunc) << "[s]\r\nextra=yes\r\nk=1";
+                              },
+                              "[s]\r\nextra=yes\r\nk=7"},
+                             {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "[s]\r\nk=7"},
+                         }),
+                         CaseName<OutsideEditCase>);
 
 // A store that loses its file (another instance took the file that an
 // outside edit put in place, or a folder stood at the path for a moment)
 // reports every change that does not reach the file, keeps it in its content,
 // and tries the file again at each edit until it holds it again.
-TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
+// The ways a store loses its file; the cases need the fixture, so the table
+// is built in the test and a case is chosen by its place here.
+const char* const kLostFileWays[] = {
+    "replaced (sed -i), then held by a second instance",
+    "a folder for a moment",
+    "a FIFO for a moment",
+};
+
+class LostFileTable : public StoreTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LostFileTable, SaysSoAndTakesItBack) {
   struct Case {
     const char* name;
     std::function<void()> lose;      // the file is gone for the store
     std::function<void()> giveBack;  // a file is there to take again
   } cases[] = {
-      {"replaced (sed -i), then held by a second instance",
+      {kLostFileWays[0],
        [&] {
          Put("[s]\r\nk=1\r\nsed=1", "t.ini~");
          std::filesystem::rename(Path("t.ini~"), Path());
@@ -69,7 +87,7 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
          ASSERT_TRUE(second_->SetFile(Path()));
        },
        [&] { second_.reset(); }},
-      {"a folder for a moment",
+      {kLostFileWays[1],
        [&] {
          std::filesystem::remove(Path());
          std::filesystem::create_directory(Path());
@@ -78,7 +96,7 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
          std::filesystem::remove(Path());
          Put("[s]\r\nk=1\r\nsed=1");
        }},
-      {"a FIFO for a moment",
+      {kLostFileWays[2],
        [&] {
          std::filesystem::remove(Path());
          ASSERT_EQ(mkfifo(Path().c_str(), 0644), 0);
@@ -88,29 +106,37 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
          Put("[s]\r\nk=1\r\nsed=1");
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestStore store;
-    OpenWith(store, "[s]\r\nk=1");
-    store.SetSection("s");
-    c.lose();
-    for (const char* value : {"2", "3"}) {
-      EXPECT_FALSE(store.WriteText("k", value)) << "reported as saved";
-      EXPECT_EQ(store.ReadText("k"), value);  // kept in memory
-    }
-    if (std::filesystem::is_regular_file(Path())) {
-      EXPECT_EQ(Disk(), "[s]\r\nk=1\r\nsed=1");
-    }
-    c.giveBack();
-    EXPECT_TRUE(store.WriteText("k", "4"));
-    EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nsed=1");
-    ExpectMirror(store);
-    TestStore later;
-    EXPECT_FALSE(later.Open(Path(), false)) << "the file taken back is not locked";
-    // Held again: nothing outside changed, so it is written, not read.
-    store.SetAllText("[s]\r\nk=4\r\nmine=1");
-    EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nmine=1");
+  static_assert(std::size(cases) == std::size(kLostFileWays));
+  const Case& c = cases[GetParam()];
+  SCOPED_TRACE(c.name);
+  TestStore store;
+  OpenWith(store, "[s]\r\nk=1");
+  store.SetSection("s");
+  c.lose();
+  for (const char* value : {"2", "3"}) {
+    EXPECT_FALSE(store.WriteText("k", value)) << "reported as saved";
+    EXPECT_EQ(store.ReadText("k"), value);  // kept in memory
   }
+  if (std::filesystem::is_regular_file(Path())) {
+    EXPECT_EQ(Disk(), "[s]\r\nk=1\r\nsed=1");
+  }
+  c.giveBack();
+  EXPECT_TRUE(store.WriteText("k", "4"));
+  EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nsed=1");
+  ExpectMirror(store);
+  TestStore later;
+  EXPECT_FALSE(later.Open(Path(), false)) << "the file taken back is not locked";
+  // Held again: nothing outside changed, so it is written, not read.
+  store.SetAllText("[s]\r\nk=4\r\nmine=1");
+  EXPECT_EQ(Disk(), "[s]\r\nk=4\r\nmine=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, LostFileTable, testing::Range(0, static_cast<int>(std::size(kLostFileWays))),
+                         [](const testing::TestParamInfo<int>& caseInfo) {
+                           return CaseIdentifier(kLostFileWays[caseInfo.param]);
+                         });
+
+TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
   // A second instance never had the file: its changes stay in its content
   // and report success, as designed.
   TestStore first, second;
@@ -127,33 +153,40 @@ TEST_F(StoreTest, AStoreThatLostItsFileSaysSoAndTakesItBack) {
 // A settings file that is deleted, or that a folder stood in place of for a
 // moment, is made again from the whole content at the next change: an empty
 // file made at the path is not taken for the truth.
-TEST_F(StoreTest, AFileThatIsGoneIsMadeAgainFromTheWholeContent) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> lose;
-    std::function<void(const std::string&)> giveBack;  // before the second change
-  } cases[] = {
-      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, [](const std::string&) {}},
-      {"a folder for a moment",
-       [](const std::string& p) {
-         std::filesystem::remove(p);
-         std::filesystem::create_directory(p);
-       },
-       [](const std::string& p) { std::filesystem::remove(p); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestStore store;
-    OpenWith(store, "[s]\r\na=1\r\nb=2\r\nc=3");
-    store.SetSection("s");
-    c.lose(Path());
-    store.WriteText("a", "8");
-    c.giveBack(Path());
-    EXPECT_TRUE(store.WriteText("b", "9"));
-    EXPECT_EQ(Disk(), "[s]\r\na=8\r\nb=9\r\nc=3");
-    ExpectMirror(store);
-  }
+struct GoneFileCase {
+  const char* name;
+  std::function<void(const std::string&)> lose;
+  std::function<void(const std::string&)> giveBack;  // before the second change
+};
+
+class GoneFileTable : public StoreTest, public testing::WithParamInterface<GoneFileCase> {};
+
+TEST_P(GoneFileTable, IsMadeAgainFromTheWholeContent) {
+  const GoneFileCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  TestStore store;
+  OpenWith(store, "[s]\r\na=1\r\nb=2\r\nc=3");
+  store.SetSection("s");
+  c.lose(Path());
+  store.WriteText("a", "8");
+  c.giveBack(Path());
+  EXPECT_TRUE(store.WriteText("b", "9"));
+  EXPECT_EQ(Disk(), "[s]\r\na=8\r\nb=9\r\nc=3");
+  ExpectMirror(store);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, GoneFileTable,
+                         testing::ValuesIn(std::vector<GoneFileCase>{
+                             {"deleted", [](const std::string& p) { std::filesystem::remove(p); },
+                              [](const std::string&) {}},
+                             {"a folder for a moment",
+                              [](const std::string& p) {
+                                std::filesystem::remove(p);
+                                std::filesystem::create_directory(p);
+                              },
+                              [](const std::string& p) { std::filesystem::remove(p); }},
+                         }),
+                         CaseName<GoneFileCase>);
 
 // Each change reports on the UI thread whether it reached the file: a file
 // the user made read-only while the store runs is not written (the change

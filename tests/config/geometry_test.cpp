@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <tuple>
 
 #include "platform/runtime/files/registry.h"
 #include "platform/runtime/loop/message_loop.h"
@@ -103,47 +105,74 @@ Geometry Centred(std::int32_t width = 300, std::int32_t height = 200) {
   return {0, area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width, height};
 }
 
-TEST_F(GeometryTest, RestoreAppliesWhatIsStoredAndKeepsTheRest) {
+// Stands for the centred window's left or top edge in an expected geometry.
+constexpr std::int32_t kCentredEdge = std::numeric_limits<std::int32_t>::min();
+
+struct RestoreCase {
+  const char* name;
+  const char* ini;
+  Geometry expected;
+};
+
+class RestoreTable : public GeometryTest, public testing::WithParamInterface<std::tuple<StorageKind, RestoreCase>> {};
+
+TEST_P(RestoreTable, AppliesWhatIsStoredAndKeepsTheRest) {
+  const auto& [kind, c] = GetParam();
   const Geometry centred = Centred();
-  const struct {
-    const char* ini;
-    Geometry expected;
-  } cases[] = {
-      {"", {0, 100, 50, 300, 200}},                                          // no section: as it is
-      {"[主界面.尺寸]\r\n左边=12.7\r\n", {0, 12, 50, 300, 200}},             // cut toward zero
-      {"[主界面.尺寸]\r\n宽度=-1\r\n高度=150\r\n", {0, 100, 50, 300, 150}},  // -1 keeps the width
-      {"[主界面.尺寸]\r\n左边=abc\r\n", {0, 0, 50, 300, 200}},               // not a number: 0
-      {"[主界面.尺寸]\r\n位置=0\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n", {0, 10, 20, 330, 220}},
-      // Centred reads back as normal, so the stored bounds follow.
-      {"[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n", {0, 10, 20, 330, 220}},
-      // Centred alone: both edges centred, and they stay.
-      {"[主界面.尺寸]\r\n位置=1\r\n", centred},
-      // Centred at the size it had; the stored parts apply afterwards.
-      {"[主界面.尺寸]\r\n位置=1\r\n宽度=400\r\n", {0, centred[1], centred[2], 400, 200}},
-      {"[主界面.尺寸]\r\n位置=1\r\n顶边=20\r\n", {0, centred[1], 20, 300, 200}},
-      {"[主界面.尺寸]\r\n位置=2\r\n左边=10\r\n宽度=330\r\n", {2, 100, 50, 300, 200}},
-  };
-  for (StorageKind kind : {FileStorage, RegistryStorage}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.ini) + (kind == RegistryStorage ? " (registry)" : ""));
-      MoveControl(kSelf, 100, 50, 300, 200);
-      WriteControlProperty(kSelf, WindowProperty::WindowState, 0);
-      DispatchWaitingMessages();
-      ASSERT_EQ(Now(), (Geometry{0, 100, 50, 300, 200}));
-      UseStorage(kind, c.ini);
-      store.RestoreWindowGeometry(kWindow);
-      EXPECT_EQ(Now(), c.expected);
-      // The view takes the record and leaves it as it is; a window at the
-      // screen's very edge the platform moves by its frame.
-      DispatchWaitingMessages();
-      if (c.expected[0] == 0 && c.expected[1] > 0) {
-        EXPECT_EQ(Now(), c.expected);
-        EXPECT_EQ(Shown(), c.expected);
-      }
-      EXPECT_EQ(store.Content(), kind == RegistryStorage ? "" : c.ini);  // a restore writes nothing
-    }
+  Geometry expected = c.expected;
+  for (int i : {1, 2}) {
+    if (expected[i] == kCentredEdge) expected[i] = centred[i];
   }
+  SCOPED_TRACE(std::string(c.ini) + (kind == RegistryStorage ? " (registry)" : ""));
+  MoveControl(kSelf, 100, 50, 300, 200);
+  WriteControlProperty(kSelf, WindowProperty::WindowState, 0);
+  DispatchWaitingMessages();
+  ASSERT_EQ(Now(), (Geometry{0, 100, 50, 300, 200}));
+  UseStorage(kind, c.ini);
+  store.RestoreWindowGeometry(kWindow);
+  EXPECT_EQ(Now(), expected);
+  // The view takes the record and leaves it as it is; a window at the
+  // screen's very edge the platform moves by its frame.
+  DispatchWaitingMessages();
+  if (expected[0] == 0 && expected[1] > 0) {
+    EXPECT_EQ(Now(), expected);
+    EXPECT_EQ(Shown(), expected);
+  }
+  EXPECT_EQ(store.Content(), kind == RegistryStorage ? "" : c.ini);  // a restore writes nothing
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GeometryTest, RestoreTable,
+    testing::Combine(
+        testing::Values(FileStorage, RegistryStorage),
+        testing::Values(
+            RestoreCase{"NoSection", "", {0, 100, 50, 300, 200}},  // no section: as it is
+            RestoreCase{"CutTowardZero", "[主界面.尺寸]\r\n左边=12.7\r\n", {0, 12, 50, 300, 200}},
+            // -1 keeps the width
+            RestoreCase{"MinusOneKeepsTheWidth", "[主界面.尺寸]\r\n宽度=-1\r\n高度=150\r\n", {0, 100, 50, 300, 150}},
+            // not a number: 0
+            RestoreCase{"NotANumberIsZero", "[主界面.尺寸]\r\n左边=abc\r\n", {0, 0, 50, 300, 200}},
+            RestoreCase{"Normal",
+                        "[主界面.尺寸]\r\n位置=0\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n",
+                        {0, 10, 20, 330, 220}},
+            // Centred reads back as normal, so the stored bounds follow.
+            RestoreCase{"CentredThenStoredBounds",
+                        "[主界面.尺寸]\r\n位置=1\r\n左边=10\r\n顶边=20\r\n宽度=330\r\n高度=220\r\n",
+                        {0, 10, 20, 330, 220}},
+            // Centred alone: both edges centred, and they stay.
+            RestoreCase{"CentredAlone", "[主界面.尺寸]\r\n位置=1\r\n", {0, kCentredEdge, kCentredEdge, 300, 200}},
+            // Centred at the size it had; the stored parts apply afterwards.
+            RestoreCase{"CentredThenWidth",
+                        "[主界面.尺寸]\r\n位置=1\r\n宽度=400\r\n",
+                        {0, kCentredEdge, kCentredEdge, 400, 200}},
+            RestoreCase{"CentredThenTop", "[主界面.尺寸]\r\n位置=1\r\n顶边=20\r\n", {0, kCentredEdge, 20, 300, 200}},
+            RestoreCase{"MinimisedKeepsTheBounds",
+                        "[主界面.尺寸]\r\n位置=2\r\n左边=10\r\n宽度=330\r\n",
+                        {2, 100, 50, 300, 200}})),
+    [](const testing::TestParamInfo<std::tuple<StorageKind, RestoreCase>>& caseInfo) {
+      return std::string(std::get<0>(caseInfo.param) == RegistryStorage ? "Registry_" : "File_") +
+             std::get<1>(caseInfo.param).name;
+    });
 
 TEST_F(GeometryTest, ACentredWindowTakesTheStoredBoundsAfterwards) {
   for (StorageKind kind : {FileStorage, RegistryStorage}) {

@@ -57,6 +57,27 @@ struct EditCase {
   std::string after;
 };
 
+// A table case's test name from its description: ASCII letters and digits
+// kept, every other run of bytes one underscore.
+inline std::string CaseIdentifier(const std::string& text) {
+  std::string id;
+  for (char ch : text) {
+    bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (keep) {
+      id += ch;
+    } else if (!id.empty() && id.back() != '_') {
+      id += '_';
+    }
+  }
+  while (!id.empty() && id.back() == '_') id.pop_back();
+  return id;
+}
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return CaseIdentifier(info.param.name);
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,17 +119,14 @@ class StoreTest : public ::testing::Test {
     ASSERT_EQ(store.Content(), content);
   }
 
-  template <std::size_t N>
-  void ExpectEdits(const EditCase (&cases)[N]) {
-    for (const EditCase& c : cases) {
-      TestStore store;
-      OpenWith(store, c.before);
-      EXPECT_EQ(c.edit(store), c.result) << c.name;
-      EXPECT_EQ(store.Content(), c.after) << c.name;
-      ExpectMirror(store);
-      store.Close();
-      EXPECT_EQ(Disk(), c.after) << c.name;
-    }
+  void ExpectEdit(const EditCase& c) {
+    TestStore store;
+    OpenWith(store, c.before);
+    EXPECT_EQ(c.edit(store), c.result) << c.name;
+    EXPECT_EQ(store.Content(), c.after) << c.name;
+    ExpectMirror(store);
+    store.Close();
+    EXPECT_EQ(Disk(), c.after) << c.name;
   }
 
   std::string dir_;

@@ -7,62 +7,80 @@
 
 namespace {
 
-TEST_F(StoreTest, TypedWritersStoreTheirTextForms) {
-  double day = static_cast<double>(DaysFromCivil(2014, 10, 7));
-  struct Case {
-    const char* name;
-    bool (*write)(ConfigModule&, double);
-    double value;
-    std::string stored;
-    bool isDate = false;
-  } cases[] = {
-      {"52", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, 52, "52"},
-      {"-2.5", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, -2.5, "-2.5"},
-      {"0.1+0.2", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, 0.1 + 0.2, "0.3"},
-      {"2/3", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, 2.0 / 3, "0.6666666666667"},
-      {"true", [](ConfigModule& s, double v) { return s.WriteBool("k", v != 0); }, 1, "真"},
-      {"false", [](ConfigModule& s, double v) { return s.WriteBool("k", v != 0); }, 0, "假"},
-      {"date", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, day, "2014年10月7日", true},
-      {"noon", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, day + 0.5, "2014年10月7日12时", true},
-      {"half past", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, day + 1800.0 / 86400,
-       "2014年10月7日0时30分", true},
-      {"seconds", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, day + 5.0 / 86400,
-       "2014年10月7日0时0分5秒", true},
-      // 1899-12-30 23:59:59.9999: the second rounds up to the next midnight.
-      {"before the epoch, rounded up", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, -0.999999999,
-       "1899年12月31日"},
-  };
-  for (const Case& c : cases) {
-    TestStore store;
-    OpenWith(store, "");
-    store.SetSection("s");
-    EXPECT_TRUE(c.write(store, c.value)) << c.name;
-    EXPECT_EQ(store.Content(), "[s]\r\nk=" + c.stored) << c.name;
-    ExpectMirror(store);
-    if (c.isDate) {
-      EXPECT_NEAR(store.ReadDateTime("k"), c.value, 0.5 / 86400) << c.name;
-    }
+const double kDay = static_cast<double>(DaysFromCivil(2014, 10, 7));
+
+struct TypedWriteCase {
+  const char* name;
+  bool (*write)(ConfigModule&, double);
+  double value;
+  std::string stored;
+  bool isDate = false;
+};
+
+class TypedWriterTable : public StoreTest, public testing::WithParamInterface<TypedWriteCase> {};
+
+TEST_P(TypedWriterTable, StoresItsTextForm) {
+  const TypedWriteCase& c = GetParam();
+  TestStore store;
+  OpenWith(store, "");
+  store.SetSection("s");
+  EXPECT_TRUE(c.write(store, c.value)) << c.name;
+  EXPECT_EQ(store.Content(), "[s]\r\nk=" + c.stored) << c.name;
+  ExpectMirror(store);
+  if (c.isDate) {
+    EXPECT_NEAR(store.ReadDateTime("k"), c.value, 0.5 / 86400) << c.name;
   }
 }
 
-TEST_F(StoreTest, TextKeepsLineBreaksAsMarkers) {
-  struct Case {
-    std::string written, stored, read;
-  } cases[] = {
-      {"a\r\nb", "a┊*┊b", "a\r\nb"},
-      {"a┊*┊b", "a┊*┊b", "a\r\nb"},  // a marker in the text reads back as CR LF
-      {"a\rb", "a\rb", "a\rb"},      // a lone CR is a byte
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    TestStore store;
-    OpenWith(store, "");
-    store.SetSection("s");
-    EXPECT_TRUE(store.WriteText("k", c.written));
-    EXPECT_EQ(store.Content(), "[s]\r\nk=" + c.stored);
-    EXPECT_EQ(store.ReadText("k", "x"), c.read);
-  }
+INSTANTIATE_TEST_SUITE_P(
+    StoreTest, TypedWriterTable,
+    testing::Values(
+        TypedWriteCase{"Number52", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, 52, "52"},
+        TypedWriteCase{"NegativeNumber", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, -2.5, "-2.5"},
+        TypedWriteCase{"SumRoundedToItsDigits", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); },
+                       0.1 + 0.2, "0.3"},
+        TypedWriteCase{"TwoThirds", [](ConfigModule& s, double v) { return s.WriteNumber("k", v); }, 2.0 / 3,
+                       "0.6666666666667"},
+        TypedWriteCase{"True", [](ConfigModule& s, double v) { return s.WriteBool("k", v != 0); }, 1, "真"},
+        TypedWriteCase{"False", [](ConfigModule& s, double v) { return s.WriteBool("k", v != 0); }, 0, "假"},
+        TypedWriteCase{"Date", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, kDay, "2014年10月7日",
+                       true},
+        TypedWriteCase{"Noon", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, kDay + 0.5,
+                       "2014年10月7日12时", true},
+        TypedWriteCase{"HalfPast", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); },
+                       kDay + 1800.0 / 86400, "2014年10月7日0时30分", true},
+        TypedWriteCase{"Seconds", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); }, kDay + 5.0 / 86400,
+                       "2014年10月7日0时0分5秒", true},
+        // 1899-12-30 23:59:59.9999: the second rounds up to the next midnight.
+        TypedWriteCase{"BeforeTheEpochRoundedUp", [](ConfigModule& s, double v) { return s.WriteDateTime("k", v); },
+                       -0.999999999, "1899年12月31日"}),
+    CaseName<TypedWriteCase>);
+
+struct LineBreakCase {
+  const char* name;
+  std::string written, stored, read;
+};
+
+class TextLineBreakTable : public StoreTest, public testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(TextLineBreakTable, KeepsLineBreaksAsMarkers) {
+  const LineBreakCase& c = GetParam();
+  TestStore store;
+  OpenWith(store, "");
+  store.SetSection("s");
+  EXPECT_TRUE(store.WriteText("k", c.written));
+  EXPECT_EQ(store.Content(), "[s]\r\nk=" + c.stored);
+  EXPECT_EQ(store.ReadText("k", "x"), c.read);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, TextLineBreakTable,
+                         testing::Values(LineBreakCase{"CrLf", "a\r\nb", "a┊*┊b", "a\r\nb"},
+                                         // a marker in the text reads back as CR LF
+                                         LineBreakCase{"Marker", "a┊*┊b", "a┊*┊b", "a\r\nb"},
+                                         // a lone CR is a byte
+                                         LineBreakCase{"LoneCr", "a\rb", "a\rb", "a\rb"},
+                                         LineBreakCase{"Empty", "", "", ""}),
+                         CaseName<LineBreakCase>);
 
 // A text ends at its first zero byte: stored, the byte would end the
 // content's text there, and every line after it with it.
@@ -94,24 +112,41 @@ TEST_F(StoreTest, TextWithALoneLineFeedIsRefused) {
   }
 }
 
+const char kTypedContent[] = "[s]\r\nempty=\r\nwide=５２\r\nlead=12abc\r\none=1\r\nzero=0\r\nword=true\r\nabc=abc";
+
+struct TypedReadCase {
+  const char* key;
+  double number;     // ReadNumber(key, 17)
+  bool boolean;      // ReadBool(key, true)
+  bool unlessFalse;  // ReadBoolUnlessFalse(key, false)
+};
+
+class TypedReaderTable : public StoreTest, public testing::WithParamInterface<TypedReadCase> {};
+
+TEST_P(TypedReaderTable, ConvertStoredTextOrDefault) {
+  const TypedReadCase& c = GetParam();
+  TestStore store;
+  OpenWith(store, kTypedContent);
+  store.SetSection("s");
+  EXPECT_EQ(store.ReadNumber(c.key, 17), c.number) << c.key;
+  EXPECT_EQ(store.ReadBool(c.key, true), c.boolean) << c.key;
+  EXPECT_EQ(store.ReadBoolUnlessFalse(c.key, false), c.unlessFalse) << c.key;
+  EXPECT_EQ(store.Content(), kTypedContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreTest, TypedReaderTable,
+                         testing::Values(TypedReadCase{"missing", 17, true, false},
+                                         TypedReadCase{"empty", 0, false, true}, TypedReadCase{"wide", 52, false, true},
+                                         TypedReadCase{"lead", 12, false, true}, TypedReadCase{"one", 1, false, true},
+                                         TypedReadCase{"zero", 0, false, true}, TypedReadCase{"word", 0, false, true}),
+                         [](const testing::TestParamInfo<TypedReadCase>& caseInfo) {
+                           return std::string(caseInfo.param.key);
+                         });
+
 TEST_F(StoreTest, TypedReadersConvertStoredTextOrDefault) {
   TestStore store;
-  OpenWith(store, "[s]\r\nempty=\r\nwide=５２\r\nlead=12abc\r\none=1\r\nzero=0\r\nword=true\r\nabc=abc");
+  OpenWith(store, kTypedContent);
   store.SetSection("s");
-  struct Case {
-    const char* key;
-    double number;     // ReadNumber(key, 17)
-    bool boolean;      // ReadBool(key, true)
-    bool unlessFalse;  // ReadBoolUnlessFalse(key, false)
-  } cases[] = {
-      {"missing", 17, true, false}, {"empty", 0, false, true}, {"wide", 52, false, true}, {"lead", 12, false, true},
-      {"one", 1, false, true},      {"zero", 0, false, true},  {"word", 0, false, true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(store.ReadNumber(c.key, 17), c.number) << c.key;
-    EXPECT_EQ(store.ReadBool(c.key, true), c.boolean) << c.key;
-    EXPECT_EQ(store.ReadBoolUnlessFalse(c.key, false), c.unlessFalse) << c.key;
-  }
   EXPECT_EQ(store.ReadNumber("missing", 2.0 / 3), 0.6666666666667);  // through its stored text
   EXPECT_EQ(store.ReadText("missing", "a\r\nb"), "a\r\nb");
   EXPECT_EQ(store.ReadText("empty", "d"), "");
@@ -134,32 +169,37 @@ TEST_F(StoreTest, AWriterDuringADrainReportsFalseAndIsCarriedOut) {
   ExpectMirror(store);
 }
 
-TEST_F(StoreTest, FileNamesSplitAtEitherSeparator) {
-  struct Case {
-    const char* path;
-    const char* base;
-    const char* directory;
-  } cases[] = {
-      {"D:\\Tools\\Korvinta.ini", "Korvinta", "D:\\Tools"},
-      {"/opt/k/Korvinta.ini", "Korvinta", "/opt/k"},
-      {"a.b.c", "a.b", ""},
-      {"D:\\x.y\\readme", "readme", "D:\\x.y"},
-      {"D:\\Korvinta.ini", "Korvinta", "D:"},
-      {"", "", ""},
-      // GB18030's four-byte characters (second and fourth bytes digits) stay whole.
-      {"/home/jörg/Straße.ini", "Straße", "/home/jörg"},
-      {"D:\\mañana\\한글.x", "한글", "D:\\mañana"},
-      {"/tmp/😀/中文", "中文", "/tmp/😀"},
-      // A GBK character whose second byte is "\" (運 is DF 5C) is no separator.
-      {"/home/u/運.ini", "運", "/home/u"},
-      {"運.ini", "運", ""},
-      {"D:\\誠\\錦", "錦", "D:\\誠"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FileBaseName(c.path), c.base) << c.path;
-    EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
-  }
+struct FileNameCase {
+  const char* name;
+  const char* path;
+  const char* base;
+  const char* directory;
+};
+
+class FileNameSplitTable : public testing::TestWithParam<FileNameCase> {};
+
+TEST_P(FileNameSplitTable, AtEitherSeparator) {
+  const FileNameCase& c = GetParam();
+  EXPECT_EQ(FileBaseName(c.path), c.base) << c.path;
+  EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreTest, FileNameSplitTable,
+    testing::Values(FileNameCase{"WindowsPath", "D:\\Tools\\Korvinta.ini", "Korvinta", "D:\\Tools"},
+                    FileNameCase{"PosixPath", "/opt/k/Korvinta.ini", "Korvinta", "/opt/k"},
+                    FileNameCase{"LastDotEndsTheBase", "a.b.c", "a.b", ""},
+                    FileNameCase{"DotInTheFolderOnly", "D:\\x.y\\readme", "readme", "D:\\x.y"},
+                    FileNameCase{"DriveRoot", "D:\\Korvinta.ini", "Korvinta", "D:"}, FileNameCase{"Empty", "", "", ""},
+                    // GB18030's four-byte characters (second and fourth bytes digits) stay whole.
+                    FileNameCase{"FourByteLatin", "/home/jörg/Straße.ini", "Straße", "/home/jörg"},
+                    FileNameCase{"FourByteHangul", "D:\\mañana\\한글.x", "한글", "D:\\mañana"},
+                    FileNameCase{"FourByteEmoji", "/tmp/😀/中文", "中文", "/tmp/😀"},
+                    // A GBK character whose second byte is "\" (運 is DF 5C) is no separator.
+                    FileNameCase{"BackslashByteInName", "/home/u/運.ini", "運", "/home/u"},
+                    FileNameCase{"BackslashByteNoFolder", "運.ini", "運", ""},
+                    FileNameCase{"BackslashByteInEachPart", "D:\\誠\\錦", "錦", "D:\\誠"}),
+    CaseName<FileNameCase>);
 
 class RegistryStoreTest : public StoreTest {
  protected:
@@ -267,26 +307,35 @@ TEST_F(StoreTest, FileAndByteValuesInAFolderGbkCannotHold) {
   EXPECT_EQ(again.ReadBytes("列表"), (Bytes{1, 2}));
 }
 
-TEST_F(StoreTest, ByteValueNamesCannotLeaveTheInibinFolder) {
+struct ByteNameCase {
+  const char* name;
+  std::string section, valueName;
+};
+
+class ByteValueNameTable : public StoreTest, public testing::WithParamInterface<ByteNameCase> {};
+
+TEST_P(ByteValueNameTable, CannotLeaveTheInibinFolder) {
+  const ByteNameCase& c = GetParam();
   std::filesystem::create_directory(Path("inibin"));
   std::filesystem::create_directory(Path("inibin/sub"));
-  struct Case {
-    std::string section, name;
-  } cases[] = {
-      {"s", "../../escape"}, {"s", "a/b"},  {"s", "a\\b"}, {"s", std::string("a\0b", 3)}, {"s", "."}, {"s", ".."},
-      {"..", "x"},           {"a/..", "x"}, {".", "x"},    {std::string("\0", 1), "x"},
-  };
-  for (const Case& c : cases) {
-    TestStore store;
-    OpenWith(store, "");
-    store.SetSection(c.section);
-    EXPECT_FALSE(store.WriteBytes(c.name, {1})) << c.section << "|" << c.name;
-    EXPECT_EQ(store.ReadBytes(c.name, {5}), Bytes{5});
-  }
+  TestStore store;
+  OpenWith(store, "");
+  store.SetSection(c.section);
+  EXPECT_FALSE(store.WriteBytes(c.valueName, {1})) << c.section << "|" << c.valueName;
+  EXPECT_EQ(store.ReadBytes(c.valueName, {5}), Bytes{5});
   int entries = 0;
   for (auto& e : std::filesystem::recursive_directory_iterator(dir_)) entries += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 1);  // t.ini alone
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreTest, ByteValueNameTable,
+    testing::Values(ByteNameCase{"UpTwoFolders", "s", "../../escape"}, ByteNameCase{"Slash", "s", "a/b"},
+                    ByteNameCase{"Backslash", "s", "a\\b"}, ByteNameCase{"ZeroByte", "s", std::string("a\0b", 3)},
+                    ByteNameCase{"Dot", "s", "."}, ByteNameCase{"DotDot", "s", ".."},
+                    ByteNameCase{"SectionDotDot", "..", "x"}, ByteNameCase{"SectionUpThroughAFolder", "a/..", "x"},
+                    ByteNameCase{"SectionDot", ".", "x"}, ByteNameCase{"SectionZeroByte", std::string("\0", 1), "x"}),
+    CaseName<ByteNameCase>);
 
 TEST_F(StoreTest, WriteBytesFailsWhenTheFolderCannotBeMade) {
   TestStore store;

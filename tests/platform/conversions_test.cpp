@@ -10,18 +10,35 @@
 
 namespace {
 
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+struct NumberTextCase {
+  const char* name;
+  double value;
+  const char* text;
+};
+
+class NumberAsTextTable : public testing::TestWithParam<NumberTextCase> {};
+
+TEST_P(NumberAsTextTable, Formats) {
+  const NumberTextCase& c = GetParam();
+  EXPECT_EQ(FormatValueAsText(c.value), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConversionsTest, NumberAsTextTable,
+                         testing::Values(NumberTextCase{"Whole", 52, "52"}, NumberTextCase{"Half", 0.5, "0.5"},
+                                         NumberTextCase{"Negative", -2.5, "-2.5"},
+                                         NumberTextCase{"OneThird", 1.0 / 3, "0.3333333333333"},
+                                         NumberTextCase{"SumRoundedToItsDigits", 0.1 + 0.2, "0.3"},
+                                         NumberTextCase{"TwoThirds", 2.0 / 3, "0.6666666666667"},
+                                         NumberTextCase{"Large", 1e20, "1e+20"},
+                                         NumberTextCase{"Small", 0.00001, "1e-05"}, NumberTextCase{"Zero", 0, "0"}),
+                         CaseName<NumberTextCase>);
+
 TEST(ConversionsTest, NumbersAsText) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
-      {52, "52"},         {0.5, "0.5"},
-      {-2.5, "-2.5"},     {1.0 / 3, "0.3333333333333"},
-      {0.1 + 0.2, "0.3"}, {2.0 / 3, "0.6666666666667"},
-      {1e20, "1e+20"},    {0.00001, "1e-05"},
-      {0, "0"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FormatValueAsText(c.value), c.text);
   EXPECT_EQ(FormatValueAsText(2.0f / 3), "0.666667");
   EXPECT_EQ(FormatValueAsText(true), "真");
   EXPECT_EQ(FormatValueAsText(false), "假");
@@ -29,33 +46,37 @@ TEST(ConversionsTest, NumbersAsText) {
   EXPECT_EQ(FormatHex(255), "FF");
 }
 
+struct TextNumberCase {
+  const char* name;
+  const char* text;
+  double value;
+};
+
+class TextAsNumberTable : public testing::TestWithParam<TextNumberCase> {};
+
+TEST_P(TextAsNumberTable, Converts) {
+  const TextNumberCase& c = GetParam();
+  EXPECT_DOUBLE_EQ(ConvertToDouble(c.text), c.value) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConversionsTest, TextAsNumberTable,
+    testing::Values(TextNumberCase{"FullWidthDigits", "５２", 52}, TextNumberCase{"LeadingNumber", "12abc", 12},
+                    TextNumberCase{"LeadingSpace", " -3.5", -3.5}, TextNumberCase{"NoNumber", "abc", 0},
+                    TextNumberCase{"Empty", "", 0}, TextNumberCase{"FullWidthSignAndPoint", "－１．５", -1.5},
+                    TextNumberCase{"ExponentThenText", "1e3x", 1000}, TextNumberCase{"ExponentWithoutDigits", "1e", 1},
+                    TextNumberCase{"NoDigitBeforeThePoint", ".5", 0.5}, TextNumberCase{"PlusSign", "+7", 7},
+                    TextNumberCase{"Infinity", "inf", 0}, TextNumberCase{"Hex", "0x10", 0},
+                    TextNumberCase{"FullWidthExponent", "1ｅ２", 100},
+                    // Beyond the double range: infinity with its sign; too small: zero.
+                    TextNumberCase{"Overflow", "1e400", HUGE_VAL},
+                    TextNumberCase{"NegativeOverflow", "-1e400", -HUGE_VAL},
+                    TextNumberCase{"OverflowWithAFraction", "0.1e310", HUGE_VAL},
+                    TextNumberCase{"Underflow", "1e-400", 0}, TextNumberCase{"UnderflowWithDigits", "100e-402", 0},
+                    TextNumberCase{"ZeroWithAHugeExponent", "0e400", 0}),
+    CaseName<TextNumberCase>);
+
 TEST(ConversionsTest, TextAsNumber) {
-  struct Case {
-    const char* text;
-    double value;
-  } cases[] = {
-      {"５２", 52},
-      {"12abc", 12},
-      {" -3.5", -3.5},
-      {"abc", 0},
-      {"", 0},
-      {"－１．５", -1.5},
-      {"1e3x", 1000},
-      {"1e", 1},
-      {".5", 0.5},
-      {"+7", 7},
-      {"inf", 0},
-      {"0x10", 0},
-      {"1ｅ２", 100},
-      // Beyond the double range: infinity with its sign; too small: zero.
-      {"1e400", HUGE_VAL},
-      {"-1e400", -HUGE_VAL},
-      {"0.1e310", HUGE_VAL},
-      {"1e-400", 0},
-      {"100e-402", 0},
-      {"0e400", 0},
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ConvertToDouble(c.text), c.value) << c.text;
   EXPECT_EQ(ConvertToInt32("-7.9"), -7);
   EXPECT_EQ(ConvertToInt32("1e12"), 2147483647);
   EXPECT_FLOAT_EQ(ConvertToSingle("0.25"), 0.25f);
@@ -92,28 +113,32 @@ TEST(ConversionsTest, NumbersKeepTheirPointUnderADecimalCommaLocale) {
 
 // One clamp to 32 bits for every caller: toward zero, saturating at both
 // ends (never wrapping: 2^32 + 2 must not become 2).
-TEST(ConversionsTest, TruncateToInt32SaturatesAtTheRangeEnds) {
-  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-  const struct {
-    double value;
-    std::int32_t expected;
-  } cases[] = {
-      {2.9, 2},
-      {-2.9, -2},
-      {0.0, 0},
-      {2147483646.9, 2147483646},
-      {2147483647.5, kMax},
-      {4294967298.0, kMax},
-      {1e300, kMax},
-      {HUGE_VAL, kMax},
-      {-2147483648.5, kMin},
-      {-4294967294.0, kMin},
-      {-HUGE_VAL, kMin},
-      {std::nan(""), 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(TruncateToInt32(c.value), c.expected) << c.value;
+struct TruncateCase {
+  const char* name;
+  double value;
+  std::int32_t expected;
+};
+
+class TruncateToInt32Table : public testing::TestWithParam<TruncateCase> {};
+
+TEST_P(TruncateToInt32Table, SaturatesAtTheRangeEnds) {
+  const TruncateCase& c = GetParam();
+  EXPECT_EQ(TruncateToInt32(c.value), c.expected) << c.value;
 }
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    ConversionsTest, TruncateToInt32Table,
+    testing::Values(TruncateCase{"Positive", 2.9, 2}, TruncateCase{"Negative", -2.9, -2}, TruncateCase{"Zero", 0.0, 0},
+                    TruncateCase{"JustBelowTheTop", 2147483646.9, 2147483646},
+                    TruncateCase{"HalfAboveTheTop", 2147483647.5, kMax},
+                    TruncateCase{"BeyondThirtyTwoBits", 4294967298.0, kMax}, TruncateCase{"Huge", 1e300, kMax},
+                    TruncateCase{"Infinity", HUGE_VAL, kMax}, TruncateCase{"HalfBelowTheBottom", -2147483648.5, kMin},
+                    TruncateCase{"BelowThirtyTwoBits", -4294967294.0, kMin},
+                    TruncateCase{"NegativeInfinity", -HUGE_VAL, kMin}, TruncateCase{"NotANumber", std::nan(""), 0}),
+    CaseName<TruncateCase>);
 
 // The program's data files hold whole numbers; anything else is no number.
 TEST(ConversionsTest, WholeNumbersOfDataFiles) {
@@ -128,25 +153,34 @@ TEST(ConversionsTest, WholeNumbersOfDataFiles) {
     EXPECT_FALSE(ParseDecimalNumber(text, number)) << text;
 }
 
+struct DateCase {
+  const char* name;
+  double value;
+  const char* text;
+};
+
+class DateTimeTable : public testing::TestWithParam<DateCase> {};
+
+TEST_P(DateTimeTable, RoundTrip) {
+  const DateCase& c = GetParam();
+  EXPECT_EQ(FormatValueAsText(DateTime{c.value}), c.text);
+  EXPECT_NEAR(ConvertToDate(c.text), c.value, 0.5 / 86400) << c.text;
+}
+
+const double kDay = static_cast<double>(DaysFromCivil(2014, 10, 7));
+
+INSTANTIATE_TEST_SUITE_P(ConversionsTest, DateTimeTable,
+                         testing::Values(DateCase{"Day", kDay, "2014年10月7日"},
+                                         DateCase{"Noon", kDay + 0.5, "2014年10月7日12时"},
+                                         DateCase{"HalfPast", kDay + 1800.0 / 86400, "2014年10月7日0时30分"},
+                                         DateCase{"Seconds", kDay + 5.0 / 86400, "2014年10月7日0时0分5秒"},
+                                         DateCase{"Epoch", 0, "1899年12月30日"},
+                                         DateCase{"BeforeTheEpoch", -1.25, "1899年12月29日6时"},
+                                         DateCase{"Earliest", kEarliestDate, "100年1月1日"},
+                                         DateCase{"Latest", kLatestDate, "9999年12月31日"}),
+                         CaseName<DateCase>);
+
 TEST(ConversionsTest, DateTimeRoundTrip) {
-  double day = static_cast<double>(DaysFromCivil(2014, 10, 7));
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
-      {day, "2014年10月7日"},
-      {day + 0.5, "2014年10月7日12时"},
-      {day + 1800.0 / 86400, "2014年10月7日0时30分"},
-      {day + 5.0 / 86400, "2014年10月7日0时0分5秒"},
-      {0, "1899年12月30日"},
-      {-1.25, "1899年12月29日6时"},
-      {kEarliestDate, "100年1月1日"},
-      {kLatestDate, "9999年12月31日"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FormatValueAsText(DateTime{c.value}), c.text);
-    EXPECT_NEAR(ConvertToDate(c.text), c.value, 0.5 / 86400) << c.text;
-  }
   // Rounded up to midnight: the next day, before the epoch as after it
   // (-0.999999999 is 1899-12-30 23:59:59.9999).
   EXPECT_EQ(FormatValueAsText(DateTime{-0.999999999}), "1899年12月31日");

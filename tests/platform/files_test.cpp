@@ -24,6 +24,23 @@ namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// A table case's test name from its description: ASCII letters and digits
+// kept, every other run of bytes one underscore.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string id;
+  for (char ch : std::string(info.param.name)) {
+    bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (keep) {
+      id += ch;
+    } else if (!id.empty() && id.back() != '_') {
+      id += '_';
+    }
+  }
+  while (!id.empty() && id.back() == '_') id.pop_back();
+  return id;
+}
+
 // Every extended attribute of a file, name to value (its ACL among them).
 std::map<std::string, std::string> AttributesOf(const std::string& path) {
   std::map<std::string, std::string> attributes;
@@ -62,44 +79,50 @@ class FilesTest : public ::testing::Test {
 };
 
 // Every position-based edit behaves the same on a disk file and a memory file.
-TEST_F(FilesTest, EditsMoveTheTailInPlace) {
-  struct Case {
-    const char* name;
-    std::int64_t offset;
-    void (*edit)(int);
-    const char* result;
-  } cases[] = {
-      {"insert at start", 0, [](int f) { InsertAtFilePosition(f, B("XY")); }, "XYabcdef"},
-      {"insert in middle", 3, [](int f) { InsertAtFilePosition(f, B("XY")); }, "abcXYdef"},
-      {"insert at end", 6, [](int f) { InsertAtFilePosition(f, B("XY")); }, "abcdefXY"},
-      {"delete in middle", 2, [](int f) { DeleteAtFilePosition(f, 3); }, "abf"},
-      {"delete past end is cut", 4, [](int f) { DeleteAtFilePosition(f, 99); }, "abcd"},
-      {"delete at end does nothing", 6, [](int f) { DeleteAtFilePosition(f, 1); }, "abcdef"},
-      {"overwrite and extend", 4, [](int f) { WriteAtFilePosition(f, B("XYZ")); }, "abcdXYZ"},
-      {"insert then delete", 1,
-       [](int f) {
-         InsertAtFilePosition(f, B("12"));
-         MoveFilePosition(f, 1);
-         DeleteAtFilePosition(f, 1);
-       },
-       "a2bcdef"},
-  };
-  for (const Case& c : cases) {
-    Put("t.bin", "abcdef");
-    int disk = OpenDataFile(Path("t.bin"), ModeReadWriteCreate, DenyWrite);
-    int memory = CreateMemoryFile();
-    ASSERT_NE(disk, 0);
-    WriteAtFilePosition(memory, B("abcdef"));
-    for (int f : {disk, memory}) {
-      MoveFilePosition(f, c.offset);
-      c.edit(f);
-      EXPECT_EQ(ContentOf(f), B(c.result)) << c.name << (f == disk ? " (disk)" : " (memory)");
-    }
-    CloseDataFile(disk);
-    CloseDataFile(memory);
-    EXPECT_EQ(ReadWholeFile(Path("t.bin")), B(c.result)) << c.name;
+struct TailEditCase {
+  const char* name;
+  std::int64_t offset;
+  void (*edit)(int);
+  const char* result;
+};
+
+class TailEditTable : public FilesTest, public testing::WithParamInterface<TailEditCase> {};
+
+TEST_P(TailEditTable, MovesTheTailInPlace) {
+  const TailEditCase& c = GetParam();
+  Put("t.bin", "abcdef");
+  int disk = OpenDataFile(Path("t.bin"), ModeReadWriteCreate, DenyWrite);
+  int memory = CreateMemoryFile();
+  ASSERT_NE(disk, 0);
+  WriteAtFilePosition(memory, B("abcdef"));
+  for (int f : {disk, memory}) {
+    MoveFilePosition(f, c.offset);
+    c.edit(f);
+    EXPECT_EQ(ContentOf(f), B(c.result)) << c.name << (f == disk ? " (disk)" : " (memory)");
   }
+  CloseDataFile(disk);
+  CloseDataFile(memory);
+  EXPECT_EQ(ReadWholeFile(Path("t.bin")), B(c.result)) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(FilesTest, TailEditTable,
+                         testing::ValuesIn(std::vector<TailEditCase>{
+                             {"insert at start", 0, [](int f) { InsertAtFilePosition(f, B("XY")); }, "XYabcdef"},
+                             {"insert in middle", 3, [](int f) { InsertAtFilePosition(f, B("XY")); }, "abcXYdef"},
+                             {"insert at end", 6, [](int f) { InsertAtFilePosition(f, B("XY")); }, "abcdefXY"},
+                             {"delete in middle", 2, [](int f) { DeleteAtFilePosition(f, 3); }, "abf"},
+                             {"delete past end is cut", 4, [](int f) { DeleteAtFilePosition(f, 99); }, "abcd"},
+                             {"delete at end does nothing", 6, [](int f) { DeleteAtFilePosition(f, 1); }, "abcdef"},
+                             {"overwrite and extend", 4, [](int f) { WriteAtFilePosition(f, B("XYZ")); }, "abcdXYZ"},
+                             {"insert then delete", 1,
+                              [](int f) {
+                                InsertAtFilePosition(f, B("12"));
+                                MoveFilePosition(f, 1);
+                                DeleteAtFilePosition(f, 1);
+                              },
+                              "a2bcdef"},
+                         }),
+                         CaseName<TailEditCase>);
 
 TEST_F(FilesTest, LargeTailsMoveWhole) {
   std::string big(200000, 'x');
@@ -180,25 +203,35 @@ TEST_F(FilesTest, WholeFileIsRefusedWhileAnyHandleHoldsIt) {
   EXPECT_FALSE(WriteWholeFile(Path("no/such/dir.ini"), B("y")));
 }
 
+struct LineCase {
+  const char* name;
+  std::string content;
+  std::vector<std::string> lines;  // read until the end test answers true
+};
+
+class ReadTextLineTable : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadTextLineTable, SplitsAtEitherLineEnd) {
+  const LineCase& c = GetParam();
+  int f = CreateMemoryFile();
+  WriteAtFilePosition(f, B(c.content));
+  RewindFile(f);
+  std::vector<std::string> lines;
+  while (!AtEndOfFile(f) && lines.size() < 10) lines.push_back(ReadTextLine(f));
+  EXPECT_EQ(lines, c.lines) << c.content;
+  CloseDataFile(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesTest, ReadTextLineTable,
+                         testing::ValuesIn(std::vector<LineCase>{
+                             {"CrLfAndLf", "a\r\nb\nc", {"a", "b", "c"}},
+                             {"EndingInCrLf", "a\r\n", {"a"}},
+                             {"EmptyLines", "\n\n", {"", ""}},
+                             {"LoneCrIsAByte", "a\rb\r\n", {"a\rb"}},
+                         }),
+                         CaseName<LineCase>);
+
 TEST_F(FilesTest, ReadTextLine) {
-  struct Case {
-    std::string content;
-    std::vector<std::string> lines;  // read until the end test answers true
-  } cases[] = {
-      {"a\r\nb\nc", {"a", "b", "c"}},
-      {"a\r\n", {"a"}},
-      {"\n\n", {"", ""}},
-      {"a\rb\r\n", {"a\rb"}},
-  };
-  for (const Case& c : cases) {
-    int f = CreateMemoryFile();
-    WriteAtFilePosition(f, B(c.content));
-    RewindFile(f);
-    std::vector<std::string> lines;
-    while (!AtEndOfFile(f) && lines.size() < 10) lines.push_back(ReadTextLine(f));
-    EXPECT_EQ(lines, c.lines) << c.content;
-    CloseDataFile(f);
-  }
   // NUL and 0x1A end a line and stay unread.
   for (char stop : {'\0', '\x1A'}) {
     int f = CreateMemoryFile();
@@ -230,22 +263,32 @@ TEST_F(FilesTest, DirectoriesAndGbkNames) {
 // (GB18030) bytes, u8 literals the system's.
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+struct NameCase {
+  const char* name;
+  std::string program, native;
+};
+
+class FileNameTable : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNameTable, ConvertBetweenGb18030AndUtf8BothWays) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(TextFromNativeFileName(c.native), c.program) << c.native;
+  EXPECT_EQ(NativeFileName(c.program), c.native) << c.native;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileNames, FileNameTable,
+                         testing::ValuesIn(std::vector<NameCase>{
+                             {"Umlaut", "jörg", U8(u8"jörg")},
+                             {"Tilde", "mañana", U8(u8"mañana")},
+                             {"Hangul", "한글", U8(u8"한글")},
+                             {"SharpS", "Straße", U8(u8"Straße")},
+                             {"Gbk", "中文", U8(u8"中文")},
+                             {"Emoji", "\U0001F600", U8(u8"\U0001F600")},
+                             {"Path", "/tmp/jörg 한글/Korvinta.ini", U8(u8"/tmp/jörg 한글/Korvinta.ini")},
+                         }),
+                         CaseName<NameCase>);
+
 TEST(FileNames, ConvertBetweenGb18030AndUtf8BothWays) {
-  struct Case {
-    std::string program, native;
-  } cases[] = {
-      {"jörg", U8(u8"jörg")},
-      {"mañana", U8(u8"mañana")},
-      {"한글", U8(u8"한글")},
-      {"Straße", U8(u8"Straße")},
-      {"中文", U8(u8"中文")},
-      {"\U0001F600", U8(u8"\U0001F600")},
-      {"/tmp/jörg 한글/Korvinta.ini", U8(u8"/tmp/jörg 한글/Korvinta.ini")},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(TextFromNativeFileName(c.native), c.program) << c.native;
-    EXPECT_EQ(NativeFileName(c.program), c.native) << c.native;
-  }
   // GBK characters keep their GBK bytes; the others take GB18030's four-byte form.
   EXPECT_EQ(TextFromNativeFileName(U8(u8"中文")), "\xD6\xD0\xCE\xC4");
   EXPECT_EQ(TextFromNativeFileName(U8(u8"ö")), "\x81\x30\x8B\x32");
@@ -361,170 +404,188 @@ TEST_F(FilesTest, ReplacingTheContentSwapsInALockedFile) {
 // file may not be made, would split the file's hard links, or could not keep
 // the owner, the content is written into the file itself. A file the writer
 // may no longer write is left alone.
-TEST_F(FilesTest, ReplacingKeepsWhatTheUserSetUp) {
-  constexpr gid_t kUsers = 100;
-  struct Case {
-    const char* name;
-    uid_t writer;  // the writer's group is its own, plus kUsers
-    // As root, before the writer opens f (in the folder "d").
-    void (*setUp)(const std::string& d, const std::string& f);
-    // As the writer, between its open and its write.
-    void (*afterOpen)(const std::string& f);
-    mode_t mode;
-    uid_t owner;
-    gid_t group;
-    bool sameFile;        // written in place: the inode stays
-    bool written = true;  // false: the file keeps its old content
-  } cases[] = {
-      {"chmod 600 after the open", 0, [](const std::string&, const std::string&) {},
-       [](const std::string& f) { chmod(f.c_str(), 0600); }, 0600, 0, 0, false},
-      {"chmod 444 after the open", 0, [](const std::string&, const std::string&) {},
-       [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, 0, 0, false},
-      {"chown after the open", 0, [](const std::string&, const std::string&) {},
-       [](const std::string& f) { chown(f.c_str(), kNobody, kUsers); }, 0644, kNobody, kUsers, false},
-      // Another user's file: a new file would be the writer's, so it is
-      // written in place and stays root's.
-      {"group-shared file written by a member", kNobody,
-       [](const std::string& d, const std::string& f) {
-         chown(d.c_str(), 0, kUsers);
-         chmod(d.c_str(), 0775);
-         chown(f.c_str(), 0, kUsers);
-         chmod(f.c_str(), 0664);
-       },
-       [](const std::string&) {}, 0664, 0, kUsers, true},
-      {"group-shared file with an ACL and a user attribute, written by a member", kNobody,
-       [](const std::string& d, const std::string& f) {
-         chown(d.c_str(), 0, kUsers);
-         chmod(d.c_str(), 0775);
-         chown(f.c_str(), 0, kUsers);
-         chmod(f.c_str(), 0664);
-         RunCommand("setfacl -m u:1234:rw " + f);
-         setxattr(f.c_str(), "user.korvinta", "kept", 4, 0);
-       },
-       [](const std::string&) {}, 0664, 0, kUsers, true},
-      {"shared only by an ACL", kNobody,
-       [](const std::string& d, const std::string& f) {
-         chmod(d.c_str(), 0777);
-         RunCommand("setfacl -m u:65534:rw " + f);
-       },
-       [](const std::string&) {}, 0664, 0, 0, true},
-      // The writer's own file: replaced, with the ACL and attribute copied.
-      {"own file with an ACL and a user attribute", kNobody,
-       [](const std::string& d, const std::string& f) {
-         chmod(d.c_str(), 0777);
-         chown(f.c_str(), kNobody, kNoGroup);
-         RunCommand("setfacl -m u:1234:r " + f);
-         setxattr(f.c_str(), "user.korvinta", "kept", 4, 0);
-       },
-       [](const std::string&) {}, 0644, kNobody, kNoGroup, false},
-      {"made read-only after the open", kNobody,
-       [](const std::string& d, const std::string& f) {
-         chmod(d.c_str(), 0777);
-         chown(f.c_str(), kNobody, kNoGroup);
-       },
-       [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, kNobody, kNoGroup, true, false},
-      {"hard-linked file", 0,
-       [](const std::string& d, const std::string& f) { link(f.c_str(), (d + "/other-name").c_str()); },
-       [](const std::string&) {}, 0644, 0, 0, true},
-      {"writable file in a folder the writer may not write", kNobody,
-       [](const std::string&, const std::string& f) { chown(f.c_str(), kNobody, kNoGroup); }, [](const std::string&) {},
-       0644, kNobody, kNoGroup, true},
-      {"scratch name planted in a sticky folder", kNobody,
-       [](const std::string& d, const std::string& f) {
-         chmod(d.c_str(), 01777);
-         chown(f.c_str(), kNobody, kNoGroup);
-         std::ofstream(d + "/.t.ini.new") << "planted";
-       },
-       [](const std::string&) {}, 0644, kNobody, kNoGroup, true},
-  };
+constexpr gid_t kUsers = 100;
+
+struct ReplaceCase {
+  const char* name;
+  uid_t writer;  // the writer's group is its own, plus kUsers
+  // As root, before the writer opens f (in the folder "d").
+  void (*setUp)(const std::string& d, const std::string& f);
+  // As the writer, between its open and its write.
+  void (*afterOpen)(const std::string& f);
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  bool sameFile;        // written in place: the inode stays
+  bool written = true;  // false: the file keeps its old content
+};
+
+class ReplaceTable : public FilesTest, public testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceTable, KeepsWhatTheUserSetUp) {
   if (!CanActAsOtherUsers()) SKIP_UNLESS_DURABILITY_REQUIRED("needs root to set owners and act as another user");
   if (!RunCommand("command -v setfacl")) SKIP_UNLESS_DURABILITY_REQUIRED("needs setfacl (the acl package)");
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string d = Path("d"), f = d + "/t.ini";
-    std::filesystem::remove_all(d);
-    ASSERT_TRUE(std::filesystem::create_directory(d));
-    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
-    Put("d/t.ini", "old content");
-    ASSERT_EQ(chmod(f.c_str(), 0644), 0);
-    c.setUp(d, f);
-    struct stat before {};
-    ASSERT_EQ(stat(f.c_str(), &before), 0);
-    const auto attributes = AttributesOf(f);
-    const gid_t writerGroup = c.writer == 0 ? 0 : kNoGroup;
-    EXPECT_TRUE(RunAsUser(c.writer, writerGroup, {writerGroup, kUsers}, [&] {
-      int file = OpenDataFile(f, ModeReadWriteCreate, DenyWrite);
-      if (file == 0) return false;
-      c.afterOpen(f);
-      bool replaced = ReplaceDataFileContent(file, B("new"));
-      CloseDataFile(file);
-      return replaced == c.written;
-    })) << (c.written ? "not written" : "written");
-    EXPECT_EQ(ReadWholeFile(f), B(c.written ? "new" : "old content"));
-    EXPECT_EQ(AttributesOf(f), attributes);
-    struct stat after {};
-    ASSERT_EQ(stat(f.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode & 07777, c.mode);
-    EXPECT_EQ(after.st_uid, c.owner);
-    EXPECT_EQ(after.st_gid, c.group);
-    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
-    if (std::filesystem::exists(d + "/other-name")) {
-      EXPECT_EQ(ReadWholeFile(d + "/other-name"), B("new"));
-    }
-    if (std::filesystem::exists(d + "/.t.ini.new")) {
-      EXPECT_EQ(ReadWholeFile(d + "/.t.ini.new"), B("planted"));
-    }
+  const ReplaceCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  const std::string d = Path("d"), f = d + "/t.ini";
+  std::filesystem::remove_all(d);
+  ASSERT_TRUE(std::filesystem::create_directory(d));
+  ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  Put("d/t.ini", "old content");
+  ASSERT_EQ(chmod(f.c_str(), 0644), 0);
+  c.setUp(d, f);
+  struct stat before {};
+  ASSERT_EQ(stat(f.c_str(), &before), 0);
+  const auto attributes = AttributesOf(f);
+  const gid_t writerGroup = c.writer == 0 ? 0 : kNoGroup;
+  EXPECT_TRUE(RunAsUser(c.writer, writerGroup, {writerGroup, kUsers}, [&] {
+    int file = OpenDataFile(f, ModeReadWriteCreate, DenyWrite);
+    if (file == 0) return false;
+    c.afterOpen(f);
+    bool replaced = ReplaceDataFileContent(file, B("new"));
+    CloseDataFile(file);
+    return replaced == c.written;
+  })) << (c.written ? "not written" : "written");
+  EXPECT_EQ(ReadWholeFile(f), B(c.written ? "new" : "old content"));
+  EXPECT_EQ(AttributesOf(f), attributes);
+  struct stat after {};
+  ASSERT_EQ(stat(f.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, c.mode);
+  EXPECT_EQ(after.st_uid, c.owner);
+  EXPECT_EQ(after.st_gid, c.group);
+  EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+  if (std::filesystem::exists(d + "/other-name")) {
+    EXPECT_EQ(ReadWholeFile(d + "/other-name"), B("new"));
+  }
+  if (std::filesystem::exists(d + "/.t.ini.new")) {
+    EXPECT_EQ(ReadWholeFile(d + "/.t.ini.new"), B("planted"));
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    FilesTest, ReplaceTable,
+    testing::ValuesIn(std::vector<ReplaceCase>{
+        {"chmod 600 after the open", 0, [](const std::string&, const std::string&) {},
+         [](const std::string& f) { chmod(f.c_str(), 0600); }, 0600, 0, 0, false},
+        {"chmod 444 after the open", 0, [](const std::string&, const std::string&) {},
+         [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, 0, 0, false},
+        {"chown after the open", 0, [](const std::string&, const std::string&) {},
+         [](const std::string& f) { chown(f.c_str(), kNobody, kUsers); }, 0644, kNobody, kUsers, false},
+        // Another user's file: a new file would be the writer's, so it is
+        // written in place and stays root's.
+        {"group-shared file written by a member", kNobody,
+         [](const std::string& d, const std::string& f) {
+           chown(d.c_str(), 0, kUsers);
+           chmod(d.c_str(), 0775);
+           chown(f.c_str(), 0, kUsers);
+           chmod(f.c_str(), 0664);
+         },
+         [](const std::string&) {}, 0664, 0, kUsers, true},
+        {"group-shared file with an ACL and a user attribute, written by a member", kNobody,
+         [](const std::string& d, const std::string& f) {
+           chown(d.c_str(), 0, kUsers);
+           chmod(d.c_str(), 0775);
+           chown(f.c_str(), 0, kUsers);
+           chmod(f.c_str(), 0664);
+           RunCommand("setfacl -m u:1234:rw " + f);
+           setxattr(f.c_str(), "user.korvinta", "kept", 4, 0);
+         },
+         [](const std::string&) {}, 0664, 0, kUsers, true},
+        {"shared only by an ACL", kNobody,
+         [](const std::string& d, const std::string& f) {
+           chmod(d.c_str(), 0777);
+           RunCommand("setfacl -m u:65534:rw " + f);
+         },
+         [](const std::string&) {}, 0664, 0, 0, true},
+        // The writer's own file: replaced, with the ACL and attribute copied.
+        {"own file with an ACL and a user attribute", kNobody,
+         [](const std::string& d, const std::string& f) {
+           chmod(d.c_str(), 0777);
+           chown(f.c_str(), kNobody, kNoGroup);
+           RunCommand("setfacl -m u:1234:r " + f);
+           setxattr(f.c_str(), "user.korvinta", "kept", 4, 0);
+         },
+         [](const std::string&) {}, 0644, kNobody, kNoGroup, false},
+        {"made read-only after the open", kNobody,
+         [](const std::string& d, const std::string& f) {
+           chmod(d.c_str(), 0777);
+           chown(f.c_str(), kNobody, kNoGroup);
+         },
+         [](const std::string& f) { chmod(f.c_str(), 0444); }, 0444, kNobody, kNoGroup, true, false},
+        {"hard-linked file", 0,
+         [](const std::string& d, const std::string& f) { link(f.c_str(), (d + "/other-name").c_str()); },
+         [](const std::string&) {}, 0644, 0, 0, true},
+        {"writable file in a folder the writer may not write", kNobody,
+         [](const std::string&, const std::string& f) { chown(f.c_str(), kNobody, kNoGroup); },
+         [](const std::string&) {}, 0644, kNobody, kNoGroup, true},
+        {"scratch name planted in a sticky folder", kNobody,
+         [](const std::string& d, const std::string& f) {
+           chmod(d.c_str(), 01777);
+           chown(f.c_str(), kNobody, kNoGroup);
+           std::ofstream(d + "/.t.ini.new") << "planted";
+         },
+         [](const std::string&) {}, 0644, kNobody, kNoGroup, true},
+    }),
+    CaseName<ReplaceCase>);
+
 // What another program can do to an open file, and whether the handle sees it.
+struct ChangeCase {
+  const char* name;
+  void (*change)(const std::string& path, int file);
+  bool current;
+};
+
+class CurrentnessTable : public FilesTest, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(CurrentnessTable, CurrentUntilSomeoneElseChangesTheFile) {
+  const ChangeCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  Put("t.ini", "abc");
+  int f = OpenDataFile(Path("t.ini"), ModeReadWriteCreate, DenyWrite);
+  ASSERT_NE(f, 0);
+  c.change(Path("t.ini"), f);
+  EXPECT_EQ(DataFileIsCurrent(f), c.current);
+  CloseDataFile(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilesTest, CurrentnessTable,
+    testing::ValuesIn(std::vector<ChangeCase>{
+        {"nothing", [](const std::string&, int) {}, true},
+        {"our own insert", [](const std::string&, int f) { InsertAtFilePosition(f, B("xy")); }, true},
+        {"our own replacement", [](const std::string&, int f) { ReplaceDataFileContent(f, B("other")); }, true},
+        {"rewritten in place",
+         [](const std::string& p, int) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "longer content"; },
+         false},
+        {"renamed over",
+         [](const std::string& p, int) {
+           std::ofstream(p + ".tmp", std::ios::binary) << "abc";
+           std::filesystem::rename(p + ".tmp", p);
+         },
+         false},
+        {"deleted", [](const std::string& p, int) { std::filesystem::remove(p); }, false},
+        {"same size and time after our replacement",
+         [](const std::string& p, int f) {
+           // As an edit within one tick of a coarse clock leaves the file.
+           ReplaceDataFileContent(f, B("abc"));
+           struct stat st {};
+           stat(p.c_str(), &st);
+           std::ofstream(p, std::ios::binary | std::ios::in) << "xyz";
+           struct timespec times[2] = {st.st_atim, st.st_mtim};
+           utimensat(AT_FDCWD, p.c_str(), times, 0);
+         },
+         false},
+        {"same size, new time",
+         [](const std::string& p, int) {
+           struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+           utimensat(AT_FDCWD, p.c_str(), times, 0);
+         },
+         false},
+    }),
+    CaseName<ChangeCase>);
+
 TEST_F(FilesTest, CurrentUntilSomeoneElseChangesTheFile) {
-  struct Case {
-    const char* name;
-    void (*change)(const std::string& path, int file);
-    bool current;
-  } cases[] = {
-      {"nothing", [](const std::string&, int) {}, true},
-      {"our own insert", [](const std::string&, int f) { InsertAtFilePosition(f, B("xy")); }, true},
-      {"our own replacement", [](const std::string&, int f) { ReplaceDataFileContent(f, B("other")); }, true},
-      {"rewritten in place",
-       [](const std::string& p, int) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "longer content"; },
-       false},
-      {"renamed over",
-       [](const std::string& p, int) {
-         std::ofstream(p + ".tmp", std::ios::binary) << "abc";
-         std::filesystem::rename(p + ".tmp", p);
-       },
-       false},
-      {"deleted", [](const std::string& p, int) { std::filesystem::remove(p); }, false},
-      {"same size and time after our replacement",
-       [](const std::string& p, int f) {
-         // As an edit within one tick of a coarse clock leaves the file.
-         ReplaceDataFileContent(f, B("abc"));
-         struct stat st {};
-         stat(p.c_str(), &st);
-         std::ofstream(p, std::ios::binary | std::ios::in) << "xyz";
-         struct timespec times[2] = {st.st_atim, st.st_mtim};
-         utimensat(AT_FDCWD, p.c_str(), times, 0);
-       },
-       false},
-      {"same size, new time",
-       [](const std::string& p, int) {
-         struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-         utimensat(AT_FDCWD, p.c_str(), times, 0);
-       },
-       false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Put("t.ini", "abc");
-    int f = OpenDataFile(Path("t.ini"), ModeReadWriteCreate, DenyWrite);
-    ASSERT_NE(f, 0);
-    c.change(Path("t.ini"), f);
-    EXPECT_EQ(DataFileIsCurrent(f), c.current);
-    CloseDataFile(f);
-  }
   // A file opened by a relative path stays the same file when the working
   // directory moves.
   Put("t.ini", "abc");
