@@ -66,6 +66,31 @@ begin_e2e() {
   fail_log="$work/out.txt"
 }
 
+# A private session bus for this test, in $DBUS_SESSION_BUS_ADDRESS; it ends
+# with the test. GTK's accessibility bridge would start the accessibility bus
+# from it, which would outlive the test: NO_AT_BRIDGE keeps it off.
+start_session_bus() {
+  export NO_AT_BRIDGE=1
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+  pids+=($!)
+  poll 5 test -s "$work/bus" || true
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "the private session bus did not start"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# For a script that runs the program as the user nobody: $work readable by
+# it, nobody's own home in $home, and a copy of the display's key that nobody
+# may read in $work/xauthority.
+prepare_home_for_nobody() {
+  chmod 0755 "$work"
+  home="$work/home"
+  mkdir "$home"
+  chown nobody "$home"
+  cp "$XAUTHORITY" "$work/xauthority"
+  chown nobody "$work/xauthority"
+}
+
 # Makes the temporary folder $work, removed at exit after every process in
 # $pids is killed, and sets the environment the program runs in: the X
 # display, no sound device.

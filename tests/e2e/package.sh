@@ -47,12 +47,7 @@ remove_package() {
 trap 'cleanup; remove_package' EXIT
 trap 'exit 143' TERM INT HUP
 
-chmod 0755 "$work"
-home="$work/home"
-mkdir "$home"
-chown nobody "$home"
-cp "$XAUTHORITY" "$work/xauthority"
-chown nobody "$work/xauthority"
+prepare_home_for_nobody
 audio="$home/audio.raw"
 # The music folder as xdg-user-dirs names it, as a desktop session leaves it.
 music="$home/Musik"

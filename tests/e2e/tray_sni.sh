@@ -19,16 +19,7 @@ for tool in status-notifier-watcher gtk-sni-tray-standalone dbus-daemon dbus-sen
 done
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
 begin_e2e "$@"
-# GTK's accessibility bridge would start the accessibility bus from the
-# private bus, which outlives the test.
-export NO_AT_BRIDGE=1
-
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
-pids+=($!)
-poll 5 test -s "$work/bus" || true
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-[ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "the private session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 # call <timeout ms> <destination> <path> <interface.method> [arguments...]:
 # a D-Bus call that waits for its reply; fails when none comes in time.

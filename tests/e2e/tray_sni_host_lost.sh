@@ -21,14 +21,7 @@ run_under_xvfb "$@"
 new_work_folder
 install_program "$work"
 fail_log="$work/out.txt"
-export NO_AT_BRIDGE=1
-
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
-pids+=($!)
-poll 5 test -s "$work/bus" || true
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-[ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "the private session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 watcher_property() {
   dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kde.StatusNotifierWatcher \

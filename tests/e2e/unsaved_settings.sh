@@ -18,12 +18,7 @@ fi
 run_under_xvfb "$@"
 
 new_work_folder
-chmod 0755 "$work"
-home="$work/home"
-mkdir "$home"
-chown nobody "$home"
-cp "$XAUTHORITY" "$work/xauthority"
-chown nobody "$work/xauthority"
+prepare_home_for_nobody
 mkdir "$work/program"
 chown nobody "$work/program"
 install_program "$work/program"

@@ -15,13 +15,7 @@ fi
 run_under_xvfb "$@"
 
 new_work_folder
-chmod 0755 "$work"
-# nobody's home, and a copy of the display's key nobody may read.
-home="$work/home"
-mkdir "$home"
-chown nobody "$home"
-cp "$XAUTHORITY" "$work/xauthority"
-chown nobody "$work/xauthority"
+prepare_home_for_nobody
 
 start_desktop
 
