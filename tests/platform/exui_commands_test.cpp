@@ -112,15 +112,6 @@ TEST(ExuiComboboxTest, ClearAddAndCurrentItem) {
   exui_jiaruxiangmu_ComboboxEx(kCombo, "艳紫色系");
   EXPECT_EQ(ComboboxExItems(kCombo), (std::vector<std::string>{"淡蓝色系", "艳紫色系"}));
   EXPECT_EQ(ReadControlProperty(kCombo, ComboboxEx::CurrentItem).AsInt(), 0);  // adding chooses nothing
-  struct Case {
-    PropertyValue written;
-    std::int32_t current;
-  };
-  const Case cases[] = {{2, 2}, {1, 1}, {7, 0}, {-3, 0}, {2.9, 2}, {"abc", 0}, {0, 0}};
-  for (const Case& c : cases) {
-    WriteControlProperty(kCombo, ComboboxEx::CurrentItem, c.written);
-    EXPECT_EQ(ReadControlProperty(kCombo, ComboboxEx::CurrentItem).AsInt(), c.current) << c.written.AsText();
-  }
   WriteControlProperty(kCombo, ComboboxEx::CurrentItem, 2);
   DispatchWaitingMessages();
   QComboBox* combo = Inner<QComboBox>(kCombo);
@@ -128,6 +119,37 @@ TEST(ExuiComboboxTest, ClearAddAndCurrentItem) {
   EXPECT_EQ(combo->count(), 2);
   EXPECT_EQ(combo->currentText(), QStringLiteral("艳紫色系"));
 }
+
+namespace {
+struct CurrentItemCase {
+  const char* name;
+  PropertyValue written;
+  std::int32_t current;
+};
+const CurrentItemCase currentItemCases[] = {
+    {"Second", 2, 2},     {"First", 1, 1},    {"PastTheEnd", 7, 0}, {"Negative", -3, 0},
+    {"Fraction", 2.9, 2}, {"Word", "abc", 0}, {"None", 0, 0},
+};
+}  // namespace
+
+class ExuiComboboxCurrentItem : public ::testing::TestWithParam<CurrentItemCase> {};
+
+TEST_P(ExuiComboboxCurrentItem, WrittenValueBecomesAnItemOrNone) {
+  const CurrentItemCase& c = GetParam();
+  TestWindow window;
+  ASSERT_TRUE(window.loaded) << window.loadError;
+  exui_jiaruxiangmu_ComboboxEx(kCombo, "淡蓝色系");
+  exui_jiaruxiangmu_ComboboxEx(kCombo, "艳紫色系");
+  // From another item than the answer, so a write that changes nothing fails.
+  const std::int32_t before = c.current == 1 ? 2 : 1;
+  WriteControlProperty(kCombo, ComboboxEx::CurrentItem, before);
+  ASSERT_EQ(ReadControlProperty(kCombo, ComboboxEx::CurrentItem).AsInt(), before);
+  WriteControlProperty(kCombo, ComboboxEx::CurrentItem, c.written);
+  EXPECT_EQ(ReadControlProperty(kCombo, ComboboxEx::CurrentItem).AsInt(), c.current) << c.written.AsText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExuiComboboxCurrentItem, ::testing::ValuesIn(currentItemCases),
+                         [](const ::testing::TestParamInfo<CurrentItemCase>& c) { return c.param.name; });
 
 TEST(ExuiMessageBoxTest, HookAnswersInPlaceOfTheBox) {
   SkinnedBoxRequest seen;
