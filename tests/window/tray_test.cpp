@@ -254,17 +254,22 @@ TEST_F(TrayTest, DestroyReachesTheProcedureBehindAfterTheIconIsGone) {
   EXPECT_EQ(closingFlag.load(), 0);
 }
 
-TEST_F(TrayTest, BringToFrontKeepsAlwaysOnTopOnlyWhereItWas) {
-  for (const bool onTop : {true, false}) {
-    WriteControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop, onTop);
-    WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
-    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
-    BringToFront(MainWindow);
-    EXPECT_EQ(OnTop(), onTop);
-    EXPECT_TRUE(Visible());
-    EXPECT_NE(State(), 2);
-  }
+class BringToFrontTest : public TrayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BringToFrontTest, KeepsAlwaysOnTopOnlyWhereItWas) {
+  const bool onTop = GetParam();
+  WriteControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop, onTop);
+  WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+  BringToFront(MainWindow);
+  EXPECT_EQ(OnTop(), onTop);
+  EXPECT_TRUE(Visible());
+  EXPECT_NE(State(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(AlwaysOnTop, BringToFrontTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& c) {
+  return c.param ? std::string("OnTop") : std::string("NotOnTop");
+});
 
 TEST_F(TrayTest, MinimiseToTrayHidesWithABalloon) {
   MinimiseToTray();
@@ -286,20 +291,27 @@ TEST_F(TrayTest, MinimiseWithoutTrayMinimisesInstead) {
 }
 
 // On native Wayland nothing could restore a minimised window at the phase end.
-TEST_F(TrayTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
+class WaylandMinimiseTest : public TrayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WaylandMinimiseTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
+  const char* platform = GetParam();
   tray->available = false;
   ReportTrayHostLost();
-  for (const char* platform : {"wayland", "wayland-egl"}) {
-    SetAssumedPlatformName(platform);
-    MinimiseToTray();
-    EXPECT_TRUE(Visible()) << platform;
-    EXPECT_NE(State(), 2) << platform;
-    EXPECT_TRUE(tray->balloons.empty()) << platform;
-  }
+  SetAssumedPlatformName(platform);
+  MinimiseToTray();
+  EXPECT_TRUE(Visible()) << platform;
+  EXPECT_NE(State(), 2) << platform;
+  EXPECT_TRUE(tray->balloons.empty()) << platform;
   SetAssumedPlatformName("xcb");
   MinimiseToTray();
   EXPECT_EQ(State(), 2) << "on X it is minimised";
 }
+
+INSTANTIATE_TEST_SUITE_P(Platforms, WaylandMinimiseTest, ::testing::Values("wayland", "wayland-egl"),
+                         [](const ::testing::TestParamInfo<const char*>& c) {
+                           return std::string(c.param) == "wayland" ? std::string("Wayland")
+                                                                    : std::string("WaylandEgl");
+                         });
 
 // A window hidden to the icon would be out of reach once the notification
 // area goes: it comes back as where there is none. A shown window stays as
