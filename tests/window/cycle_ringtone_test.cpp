@@ -106,14 +106,19 @@ TEST_F(CycleRingtone, AChosenPathPlaysOnceWhereItLies) {
   }
 }
 
-TEST_F(CycleRingtone, NoRingtoneWithThePromptOff) {
+class CyclePromptOff : public CycleRingtone, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CyclePromptOff, NoRingtoneWithThePromptOff) {
+  const bool workEnd = GetParam();
   Set(按钮EX工作结束铃音, CommonProperty::Tag, folder_);
   Set(按钮EX休息结束铃音, CommonProperty::Tag, folder_);
-  for (bool workEnd : {true, false}) {
-    Set(workEnd ? 选择框EX工作结束时提示 : 选择框EX休息结束时提示, ChoiceboxEx::CheckState, 0);
-    EXPECT_EQ(RingAt(workEnd), SoundLog{});
-  }
+  Set(workEnd ? 选择框EX工作结束时提示 : 选择框EX休息结束时提示, ChoiceboxEx::CheckState, 0);
+  EXPECT_EQ(RingAt(workEnd), SoundLog{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, CyclePromptOff, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& c) {
+  return c.param ? std::string("WorkEnd") : std::string("RestEnd");
+});
 
 TEST_F(CycleRingtone, PathExistsForFilesAndDirectoriesOnly) {
   const std::string file = folder_ + "/铃声.mp3";
