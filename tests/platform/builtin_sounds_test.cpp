@@ -14,34 +14,45 @@ std::uint32_t Le(const Bytes& b, size_t at, int size) {
   return v;
 }
 
+// A file name as a test name: its dot an underscore.
+std::string TestNameOf(const char* file) {
+  std::string name = file;
+  for (char& c : name)
+    if (c == '.') c = '_';
+  return name;
+}
+
 struct WavCase {
   const char* name;
   std::uint32_t channels, rate, bits, minFrames, maxFrames;
 };
+const WavCase wavCases[] = {
+    {"PhaseStartSound.wav", 1, 8000, 16, 3800, 4400},
+    {"ConfirmSound.wav", 1, 22050, 8, 5300, 6200},
+    {"EntrySound.wav", 2, 44100, 16, 90000, 95000},
+};
 
-TEST(BuiltInSounds, WavFormats) {
-  const WavCase cases[] = {
-      {"PhaseStartSound.wav", 1, 8000, 16, 3800, 4400},
-      {"ConfirmSound.wav", 1, 22050, 8, 5300, 6200},
-      {"EntrySound.wav", 2, 44100, 16, 90000, 95000},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Bytes& wav = BuiltInData(c.name);
-    ASSERT_GE(wav.size(), 44u);
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(Le(wav, 4, 4), wav.size() - 8);
-    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(Le(wav, 20, 2), 1u);  // PCM
-    EXPECT_EQ(Le(wav, 22, 2), c.channels);
-    EXPECT_EQ(Le(wav, 24, 4), c.rate);
-    EXPECT_EQ(Le(wav, 34, 2), c.bits);
-    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
-    const std::uint32_t frames = Le(wav, 40, 4) / (c.channels * c.bits / 8);
-    EXPECT_GE(frames, c.minFrames);
-    EXPECT_LE(frames, c.maxFrames);
-  }
+class BuiltInWav : public ::testing::TestWithParam<WavCase> {};
+
+TEST_P(BuiltInWav, WavFormats) {
+  const WavCase& c = GetParam();
+  const Bytes& wav = BuiltInData(c.name);
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+  EXPECT_EQ(Le(wav, 4, 4), wav.size() - 8);
+  EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(Le(wav, 20, 2), 1u);  // PCM
+  EXPECT_EQ(Le(wav, 22, 2), c.channels);
+  EXPECT_EQ(Le(wav, 24, 4), c.rate);
+  EXPECT_EQ(Le(wav, 34, 2), c.bits);
+  EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+  const std::uint32_t frames = Le(wav, 40, 4) / (c.channels * c.bits / 8);
+  EXPECT_GE(frames, c.minFrames);
+  EXPECT_LE(frames, c.maxFrames);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sounds, BuiltInWav, ::testing::ValuesIn(wavCases),
+                         [](const ::testing::TestParamInfo<WavCase>& c) { return TestNameOf(c.param.name); });
 
 // The first MPEG audio frame header (after an ID3v2 tag, if any).
 struct FrameHeader {
@@ -71,29 +82,34 @@ FrameHeader FirstFrame(const Bytes& mp3) {
   return h;
 }
 
-TEST(BuiltInSounds, Mp3Formats) {
-  const struct {
-    const char* name;
-    FrameHeader expected;
-    double seconds;
-  } cases[] = {
-      {"DefaultWorkEndRingtone.mp3", {1, 3, 64, 44100, 1}, 30},
-      {"DefaultRestEndRingtone.mp3", {2, 3, 32, 24000, 3}, 6},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Bytes& mp3 = BuiltInData(c.name);
-    ASSERT_GT(mp3.size(), 1000u);
-    const FrameHeader h = FirstFrame(mp3);
-    EXPECT_EQ(h.version, c.expected.version);
-    EXPECT_EQ(h.layer, c.expected.layer);
-    EXPECT_EQ(h.kbps, c.expected.kbps);
-    EXPECT_EQ(h.rate, c.expected.rate);
-    EXPECT_EQ(h.channelMode, c.expected.channelMode);
-    // Constant bit rate: the length follows from the size.
-    const double seconds = static_cast<double>(mp3.size()) * 8.0 / (c.expected.kbps * 1000.0);
-    EXPECT_NEAR(seconds, c.seconds, 0.5);
-  }
+struct Mp3Case {
+  const char* name;
+  FrameHeader expected;
+  double seconds;
+};
+const Mp3Case mp3Cases[] = {
+    {"DefaultWorkEndRingtone.mp3", {1, 3, 64, 44100, 1}, 30},
+    {"DefaultRestEndRingtone.mp3", {2, 3, 32, 24000, 3}, 6},
+};
+
+class BuiltInMp3 : public ::testing::TestWithParam<Mp3Case> {};
+
+TEST_P(BuiltInMp3, Mp3Formats) {
+  const Mp3Case& c = GetParam();
+  const Bytes& mp3 = BuiltInData(c.name);
+  ASSERT_GT(mp3.size(), 1000u);
+  const FrameHeader h = FirstFrame(mp3);
+  EXPECT_EQ(h.version, c.expected.version);
+  EXPECT_EQ(h.layer, c.expected.layer);
+  EXPECT_EQ(h.kbps, c.expected.kbps);
+  EXPECT_EQ(h.rate, c.expected.rate);
+  EXPECT_EQ(h.channelMode, c.expected.channelMode);
+  // Constant bit rate: the length follows from the size.
+  const double seconds = static_cast<double>(mp3.size()) * 8.0 / (c.expected.kbps * 1000.0);
+  EXPECT_NEAR(seconds, c.seconds, 0.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ringtones, BuiltInMp3, ::testing::ValuesIn(mp3Cases),
+                         [](const ::testing::TestParamInfo<Mp3Case>& c) { return TestNameOf(c.param.name); });
 
 }  // namespace

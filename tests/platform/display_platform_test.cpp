@@ -66,38 +66,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayPlatform, ::testing::ValuesIn(platformCas
 // needs an X or Wayland display: only then does a failure mean no
 // graphical session (a platform the user named otherwise fails in Qt's words).
 struct NeedsCase {
+  const char* name;
   const char* qtPlatform;  // QT_QPA_PLATFORM; null: unset
   std::vector<std::string> arguments;
   const char* chosen;
   bool needsDisplay;
 };
 
-TEST(DisplaySession, DisplayPlatformsAreTheDefaultXAndWayland) {
-  const NeedsCase cases[] = {
-      {nullptr, {"korvinta"}, "", true},
-      {"", {"korvinta"}, "", true},
-      {"xcb", {"korvinta"}, "xcb", true},
-      {"wayland-egl", {"korvinta"}, "wayland-egl", true},
-      {"xcb;wayland", {"korvinta"}, "xcb;wayland", true},
-      {"xcb:display=:3", {"korvinta"}, "xcb:display=:3", true},
-      {"offscreen", {"korvinta"}, "offscreen", false},
-      {"xcb;offscreen", {"korvinta"}, "xcb;offscreen", false},
-      {"vnc:size=800x600", {"korvinta"}, "vnc:size=800x600", false},
-      {"offscreen", {"korvinta", "-platform", "xcb"}, "xcb", true},
-      {nullptr, {"korvinta", "--platform", "minimal"}, "minimal", false},
-      {nullptr, {"korvinta", "-platform"}, "", true},
-  };
-  for (const NeedsCase& c : cases) {
-    std::vector<std::string> strings = c.arguments;
-    std::vector<char*> argv;
-    for (std::string& a : strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string chosen = ChosenPlatforms(c.qtPlatform, static_cast<int>(strings.size()), argv.data());
-    SCOPED_TRACE(std::string(c.qtPlatform ? c.qtPlatform : "(unset)") + " / " + strings.back());
-    EXPECT_EQ(chosen, c.chosen);
-    EXPECT_EQ(NeedsDisplayServer(chosen), c.needsDisplay);
-  }
+const NeedsCase needsCases[] = {
+    {"Unset", nullptr, {"korvinta"}, "", true},
+    {"Empty", "", {"korvinta"}, "", true},
+    {"X", "xcb", {"korvinta"}, "xcb", true},
+    {"WaylandEgl", "wayland-egl", {"korvinta"}, "wayland-egl", true},
+    {"XThenWayland", "xcb;wayland", {"korvinta"}, "xcb;wayland", true},
+    {"XWithItsDisplay", "xcb:display=:3", {"korvinta"}, "xcb:display=:3", true},
+    {"Offscreen", "offscreen", {"korvinta"}, "offscreen", false},
+    {"XThenOffscreen", "xcb;offscreen", {"korvinta"}, "xcb;offscreen", false},
+    {"VncWithASize", "vnc:size=800x600", {"korvinta"}, "vnc:size=800x600", false},
+    {"ArgumentOverTheVariable", "offscreen", {"korvinta", "-platform", "xcb"}, "xcb", true},
+    {"DoubleDashArgument", nullptr, {"korvinta", "--platform", "minimal"}, "minimal", false},
+    {"ArgumentWithoutAValue", nullptr, {"korvinta", "-platform"}, "", true},
+};
+
+class DisplaySessionPlatforms : public ::testing::TestWithParam<NeedsCase> {};
+
+TEST_P(DisplaySessionPlatforms, DisplayPlatformsAreTheDefaultXAndWayland) {
+  const NeedsCase& c = GetParam();
+  std::vector<std::string> strings = c.arguments;
+  std::vector<char*> argv;
+  for (std::string& a : strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string chosen = ChosenPlatforms(c.qtPlatform, static_cast<int>(strings.size()), argv.data());
+  SCOPED_TRACE(std::string(c.qtPlatform ? c.qtPlatform : "(unset)") + " / " + strings.back());
+  EXPECT_EQ(chosen, c.chosen);
+  EXPECT_EQ(NeedsDisplayServer(chosen), c.needsDisplay);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplaySessionPlatforms, ::testing::ValuesIn(needsCases),
+                         [](const ::testing::TestParamInfo<NeedsCase>& c) { return c.param.name; });
 
 TEST(DisplaySession, NoDisplayReasonNamesWhatWasTried) {
   EXPECT_EQ(NoDisplayReason(nullptr, nullptr), "neither DISPLAY nor WAYLAND_DISPLAY is set");

@@ -76,32 +76,38 @@ class OpenFileDialogTest : public ::testing::Test {
   int calls_ = 0;
 };
 
-TEST_F(OpenFileDialogTest, FilterBytesBecomeQtNameFilters) {
-  struct Case {
-    const char* filter;  // with its inner zeros; the literal adds the last one
-    std::size_t size;
-    std::uint32_t index;
-    QStringList expected;
-    int selected;
-  };
-  static const char mp3[] = "*.mp3\0*.mp3\0";
-  static const char all[] = "所有文件(*.*)\0*.*\0";
-  static const char two[] = "Music\0*.mp3; *.WAV\0Any\0*\0";
-  const Case cases[] = {
-      {mp3, sizeof mp3, 1, {Q(u"*.mp3 (*.mp3)")}, 0},
-      {all, sizeof all, 1, {Q(u"所有文件(*.*) (*)")}, 0},
-      {two, sizeof two, 2, {Q(u"Music (*.mp3 *.WAV)"), Q(u"Any (*)")}, 1},
-      {two, sizeof two, 0, {Q(u"Music (*.mp3 *.WAV)"), Q(u"Any (*)")}, 0},
-      {nullptr, 0, 1, {}, 0},
-  };
-  for (const Case& c : cases) {
-    ofn_.lpstrFilter = c.filter;
-    ofn_.nFilterIndex = c.index;
-    Call(std::nullopt);
-    EXPECT_EQ(request_.nameFilters, c.expected) << (c.filter ? c.filter : "null");
-    EXPECT_EQ(request_.selectedFilter, c.selected);
-  }
+struct FilterCase {
+  const char* name;
+  const char* filter;  // with its inner zeros; the literal adds the last one
+  std::size_t size;
+  std::uint32_t index;
+  QStringList expected;
+  int selected;
+};
+const char mp3Filter[] = "*.mp3\0*.mp3\0";
+const char allFilter[] = "所有文件(*.*)\0*.*\0";
+const char twoFilters[] = "Music\0*.mp3; *.WAV\0Any\0*\0";
+const FilterCase filterCases[] = {
+    {"Mp3", mp3Filter, sizeof mp3Filter, 1, {Q(u"*.mp3 (*.mp3)")}, 0},
+    {"AllFiles", allFilter, sizeof allFilter, 1, {Q(u"所有文件(*.*) (*)")}, 0},
+    {"TwoSecondChosen", twoFilters, sizeof twoFilters, 2, {Q(u"Music (*.mp3 *.WAV)"), Q(u"Any (*)")}, 1},
+    {"TwoIndexZero", twoFilters, sizeof twoFilters, 0, {Q(u"Music (*.mp3 *.WAV)"), Q(u"Any (*)")}, 0},
+    {"None", nullptr, 0, 1, {}, 0},
+};
+
+class OpenFileDialogFilter : public OpenFileDialogTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(OpenFileDialogFilter, FilterBytesBecomeQtNameFilters) {
+  const FilterCase& c = GetParam();
+  ofn_.lpstrFilter = c.filter;
+  ofn_.nFilterIndex = c.index;
+  Call(std::nullopt);
+  EXPECT_EQ(request_.nameFilters, c.expected) << (c.filter ? c.filter : "null");
+  EXPECT_EQ(request_.selectedFilter, c.selected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFileDialogFilter, ::testing::ValuesIn(filterCases),
+                         [](const ::testing::TestParamInfo<FilterCase>& c) { return c.param.name; });
 
 TEST_F(OpenFileDialogTest, TitleIsShownFromGbk) {
   ofn_.lpstrTitle = "选择一首铃音（右击 铃音 按钮）：";
@@ -109,27 +115,35 @@ TEST_F(OpenFileDialogTest, TitleIsShownFromGbk) {
   EXPECT_EQ(request_.title, Q(u"选择一首铃音（右击 铃音 按钮）："));
 }
 
-TEST_F(OpenFileDialogTest, InitialDirectoryOpensAFolderOrTheFolderOfAFile) {
+struct InitialCase {
+  const char* name;
+  const char* initial;   // under the test's folder; "": an empty path; null: none
+  const char* expected;  // under the test's folder
+};
+const InitialCase initialCases[] = {
+    {"Folder", "/songs", "/songs"},
+    {"FileInAFolder", "/songs/a.mp3", "/songs"},
+    {"MissingFileInAFolder", "/songs/gone.mp3", "/songs"},
+    {"MissingFolder", "/nowhere/gone.mp3", ""},
+    {"Empty", "", ""},
+    {"None", nullptr, ""},
+};
+
+class OpenFileDialogInitial : public OpenFileDialogTest, public ::testing::WithParamInterface<InitialCase> {};
+
+TEST_P(OpenFileDialogInitial, InitialDirectoryOpensAFolderOrTheFolderOfAFile) {
+  const InitialCase& c = GetParam();
   fs::current_path(folder_);
-  const std::string songs = (folder_ / "songs").string();
-  struct Case {
-    std::optional<std::string> initial;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {songs, songs},
-      {songs + "/a.mp3", songs},
-      {songs + "/gone.mp3", songs},
-      {folder_.string() + "/nowhere/gone.mp3", folder_.string()},
-      {std::string(), folder_.string()},
-      {std::nullopt, folder_.string()},
-  };
-  for (const Case& c : cases) {
-    ofn_.lpstrInitialDir = c.initial ? c.initial->c_str() : nullptr;
-    Call(std::nullopt);
-    EXPECT_EQ(request_.directory.toStdString(), c.expected) << c.initial.value_or("null");
-  }
+  std::optional<std::string> initial;
+  if (c.initial) initial = *c.initial ? folder_.string() + c.initial : std::string();
+  const std::string expected = folder_.string() + c.expected;
+  ofn_.lpstrInitialDir = initial ? initial->c_str() : nullptr;
+  Call(std::nullopt);
+  EXPECT_EQ(request_.directory.toStdString(), expected) << initial.value_or("null");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFileDialogInitial, ::testing::ValuesIn(initialCases),
+                         [](const ::testing::TestParamInfo<InitialCase>& c) { return c.param.name; });
 
 TEST_F(OpenFileDialogTest, ChosenPathComesBackAsGbkAndItsFolderBecomesCurrent) {
   fs::create_directories(folder_ / u8"铃音");
@@ -145,65 +159,84 @@ TEST_F(OpenFileDialogTest, ChosenPathComesBackAsGbkAndItsFolderBecomesCurrent) {
 
 // Any name the file system holds comes back, in GB18030 where GBK lacks a
 // character, and names the file again through the runtime's conversion.
-TEST_F(OpenFileDialogTest, ChosenPathGbkCannotHoldComesBackAsGb18030) {
-  struct Case {
-    const char16_t* name;
-    const char* expected;  // the program's bytes (GB18030 literals)
-  } cases[] = {
-      {u"jörg 한글/Straße.mp3", "jörg 한글/Straße.mp3"},
-      {u"mañana/\U0001F600.mp3", "mañana/\U0001F600.mp3"},
-      {u"e\u0301.mp3", "e\u0301.mp3"},
-      {u"中文/铃音.mp3", "中文/铃音.mp3"},
-  };
-  for (const Case& c : cases) {
-    std::fill(fileBuffer_.begin(), fileBuffer_.end(), '\0');
-    const QString chosen = QString::fromStdString(folder_.string()) + u'/' + Q(c.name);
-    QDir().mkpath(QFileInfo(chosen).absolutePath());
-    ASSERT_TRUE(Call(chosen)) << c.expected;
-    const std::string path = folder_.string() + "/" + c.expected;
-    EXPECT_EQ(std::string(fileBuffer_.data()), path);
-    EXPECT_EQ(NativeFileName(path), chosen.toStdString());
-    const std::string name = path.substr(path.rfind('/') + 1);
-    EXPECT_EQ(std::string(titleBuffer_.data()), name);
-    EXPECT_EQ(ofn_.nFileOffset, path.size() - name.size());
-    EXPECT_EQ(ofn_.nFileExtension, path.size() - 3);
-    EXPECT_EQ(CurrentDirectory(), QFileInfo(chosen).absolutePath().toStdString());
-    // The stored path opens its folder the next time.
-    ofn_.lpstrInitialDir = path.c_str();
-    Call(std::nullopt);
-    EXPECT_EQ(request_.directory, QFileInfo(chosen).absolutePath());
-    ofn_.lpstrInitialDir = nullptr;
-  }
+struct ForeignNameCase {
+  const char* id;
+  const char16_t* name;
+  const char* expected;  // the program's bytes (GB18030 literals)
+};
+const ForeignNameCase foreignNameCases[] = {
+    {"GermanAndKorean", u"jörg 한글/Straße.mp3", "jörg 한글/Straße.mp3"},
+    {"SpanishAndEmoji", u"mañana/\U0001F600.mp3", "mañana/\U0001F600.mp3"},
+    {"CombiningAccent", u"e\u0301.mp3", "e\u0301.mp3"},
+    {"Chinese", u"中文/铃音.mp3", "中文/铃音.mp3"},
+};
+
+class OpenFileDialogForeignName : public OpenFileDialogTest, public ::testing::WithParamInterface<ForeignNameCase> {};
+
+TEST_P(OpenFileDialogForeignName, ChosenPathGbkCannotHoldComesBackAsGb18030) {
+  const ForeignNameCase& c = GetParam();
+  std::fill(fileBuffer_.begin(), fileBuffer_.end(), '\0');
+  const QString chosen = QString::fromStdString(folder_.string()) + u'/' + Q(c.name);
+  QDir().mkpath(QFileInfo(chosen).absolutePath());
+  ASSERT_TRUE(Call(chosen)) << c.expected;
+  const std::string path = folder_.string() + "/" + c.expected;
+  EXPECT_EQ(std::string(fileBuffer_.data()), path);
+  EXPECT_EQ(NativeFileName(path), chosen.toStdString());
+  const std::string name = path.substr(path.rfind('/') + 1);
+  EXPECT_EQ(std::string(titleBuffer_.data()), name);
+  EXPECT_EQ(ofn_.nFileOffset, path.size() - name.size());
+  EXPECT_EQ(ofn_.nFileExtension, path.size() - 3);
+  EXPECT_EQ(CurrentDirectory(), QFileInfo(chosen).absolutePath().toStdString());
+  // The stored path opens its folder the next time.
+  ofn_.lpstrInitialDir = path.c_str();
+  Call(std::nullopt);
+  EXPECT_EQ(request_.directory, QFileInfo(chosen).absolutePath());
+  ofn_.lpstrInitialDir = nullptr;
 }
 
-TEST_F(OpenFileDialogTest, NoPathWhenCancelledOrTooLong) {
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFileDialogForeignName, ::testing::ValuesIn(foreignNameCases),
+                         [](const ::testing::TestParamInfo<ForeignNameCase>& c) { return c.param.id; });
+
+enum class Answer { Cancelled, TooLong, Fits };
+
+class OpenFileDialogAnswer : public OpenFileDialogTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(OpenFileDialogAnswer, NoPathWhenCancelledOrTooLong) {
   fs::current_path(folder_);
   const std::string base = folder_.string() + "/";
   // 511 bytes fit the 512-byte buffer with their zero; 512 do not.
   const std::string fits = base + std::string(511 - base.size(), 'f');
   const std::string tooLong = base + std::string(512 - base.size(), 'f');
-  struct Case {
-    std::optional<QString> answer;
-    bool chosen;
-  };
-  const Case cases[] = {
-      {std::nullopt, false},
-      {QString::fromStdString(tooLong), false},
-      {QString::fromStdString(fits), true},
-  };
-  for (const Case& c : cases) {
-    std::fill(fileBuffer_.begin(), fileBuffer_.end(), '\0');
-    fs::current_path(folder_ / "songs");
-    EXPECT_EQ(Call(c.answer), c.chosen);
-    if (c.chosen) {
-      EXPECT_EQ(std::string(fileBuffer_.data()), fits);
-      EXPECT_EQ(CurrentDirectory(), folder_.string());
-    } else {
-      EXPECT_EQ(fileBuffer_[0], '\0');
-      EXPECT_EQ(CurrentDirectory(), (folder_ / "songs").string());
-    }
+  std::optional<QString> answer;
+  if (GetParam() == Answer::TooLong) answer = QString::fromStdString(tooLong);
+  if (GetParam() == Answer::Fits) answer = QString::fromStdString(fits);
+  const bool chosen = GetParam() == Answer::Fits;
+  std::fill(fileBuffer_.begin(), fileBuffer_.end(), '\0');
+  fs::current_path(folder_ / "songs");
+  EXPECT_EQ(Call(answer), chosen);
+  if (chosen) {
+    EXPECT_EQ(std::string(fileBuffer_.data()), fits);
+    EXPECT_EQ(CurrentDirectory(), folder_.string());
+  } else {
+    EXPECT_EQ(fileBuffer_[0], '\0');
+    EXPECT_EQ(CurrentDirectory(), (folder_ / "songs").string());
   }
 }
+
+std::string AnswerName(const ::testing::TestParamInfo<Answer>& info) {
+  switch (info.param) {
+    case Answer::Cancelled:
+      return "Cancelled";
+    case Answer::TooLong:
+      return "TooLong";
+    case Answer::Fits:
+      return "Fits";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OpenFileDialogAnswer,
+                         ::testing::Values(Answer::Cancelled, Answer::TooLong, Answer::Fits), AnswerName);
 
 TEST_F(OpenFileDialogTest, OnlyTheSeventySixByteRecordIsAccepted) {
   ofn_.lStructSize = 88;

@@ -59,20 +59,29 @@ class OpenUrlTest : public ::testing::Test {
   std::string oldPath_;
 };
 
-TEST_F(OpenUrlTest, AddressArrivesAsOneUnchangedArgument) {
-  const struct {
-    std::string address, argument;
-  } cases[] = {
-      {"http://example.org/info.asp?id=182", "http://example.org/info.asp?id=182"},
-      {"http://a.example/?q=x y&t='1'\"2\";ls", "http://a.example/?q=x y&t='1'\"2\";ls"},
-      {"http://a.example/$(touch pwned)`id`|cat>x", "http://a.example/$(touch pwned)`id`|cat>x"},
-      {"http://a.example/?n=休息", "http://a.example/?n=\xE4\xBC\x91\xE6\x81\xAF"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(OpenAndRecord(c.address), c.argument + '\0');
+struct AddressCase {
+  const char* name;
+  std::string address, argument;
+};
+const AddressCase addressCases[] = {
+    {"Plain", "http://example.org/info.asp?id=182", "http://example.org/info.asp?id=182"},
+    {"QuotesAndSemicolon", "http://a.example/?q=x y&t='1'\"2\";ls", "http://a.example/?q=x y&t='1'\"2\";ls"},
+    {"CommandSubstitution", "http://a.example/$(touch pwned)`id`|cat>x", "http://a.example/$(touch pwned)`id`|cat>x"},
+    {"Gbk", "http://a.example/?n=休息", "http://a.example/?n=\xE4\xBC\x91\xE6\x81\xAF"},
+};
+
+class OpenUrlAddress : public OpenUrlTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(OpenUrlAddress, AddressArrivesAsOneUnchangedArgument) {
+  const AddressCase& c = GetParam();
+  EXPECT_EQ(OpenAndRecord(c.address), c.argument + '\0');
   EXPECT_FALSE(fs::exists(dir_ / "pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_TRUE(WaitUntil(NoChildLeft)) << "the opener was not reaped";
 }
+
+INSTANTIATE_TEST_SUITE_P(Addresses, OpenUrlAddress, ::testing::ValuesIn(addressCases),
+                         [](const ::testing::TestParamInfo<AddressCase>& c) { return c.param.name; });
 
 TEST_F(OpenUrlTest, MissingOpenerIsSilent) {
   setenv("PATH", dir_.c_str(), 1);

@@ -13,32 +13,42 @@
 
 using namespace window_test;
 
-TEST(PropertyValueTest, ConvertsBetweenForms) {
-  struct Case {
-    PropertyValue value;
-    std::int32_t asInt;
-    double asDouble;
-    std::string asText;
-  };
-  const Case cases[] = {
-      {PropertyValue(42), 42, 42.0, "42"},
-      {PropertyValue(-7), -7, -7.0, "-7"},
-      {PropertyValue(2.9), 2, 2.9, "2.9"},
-      {PropertyValue(-2.9), -2, -2.9, "-2.9"},
-      {PropertyValue("52"), 52, 52.0, "52"},
-      {PropertyValue("  17.5分钟"), 17, 17.5, "  17.5分钟"},
-      {PropertyValue("abc"), 0, 0.0, "abc"},
-      {PropertyValue(""), 0, 0.0, ""},
-      {PropertyValue(true), 1, 1.0, "1"},
-      {PropertyValue(0xE09923u), 0xE09923, 0xE09923, "14719267"},
-      {PropertyValue(Bytes{0x34, 0x12, 0, 0}), 0x1234, 0x1234, std::string("\x34\x12\0\0", 4)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.asText);
-    EXPECT_EQ(c.value.AsInt(), c.asInt);
-    EXPECT_DOUBLE_EQ(c.value.AsDouble(), c.asDouble);
-    EXPECT_EQ(c.value.AsText(), c.asText);
-  }
+namespace {
+struct FormCase {
+  const char* name;
+  PropertyValue value;
+  std::int32_t asInt;
+  double asDouble;
+  std::string asText;
+};
+const FormCase formCases[] = {
+    {"Int", PropertyValue(42), 42, 42.0, "42"},
+    {"NegativeInt", PropertyValue(-7), -7, -7.0, "-7"},
+    {"Double", PropertyValue(2.9), 2, 2.9, "2.9"},
+    {"NegativeDouble", PropertyValue(-2.9), -2, -2.9, "-2.9"},
+    {"NumberText", PropertyValue("52"), 52, 52.0, "52"},
+    {"TextWithANumberFirst", PropertyValue("  17.5分钟"), 17, 17.5, "  17.5分钟"},
+    {"WordText", PropertyValue("abc"), 0, 0.0, "abc"},
+    {"EmptyText", PropertyValue(""), 0, 0.0, ""},
+    {"Bool", PropertyValue(true), 1, 1.0, "1"},
+    {"Unsigned", PropertyValue(0xE09923u), 0xE09923, 0xE09923, "14719267"},
+    {"Bytes", PropertyValue(Bytes{0x34, 0x12, 0, 0}), 0x1234, 0x1234, std::string("\x34\x12\0\0", 4)},
+};
+}  // namespace
+
+class PropertyValueForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(PropertyValueForms, ConvertsBetweenForms) {
+  const FormCase& c = GetParam();
+  EXPECT_EQ(c.value.AsInt(), c.asInt);
+  EXPECT_DOUBLE_EQ(c.value.AsDouble(), c.asDouble);
+  EXPECT_EQ(c.value.AsText(), c.asText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyValueForms, ::testing::ValuesIn(formCases),
+                         [](const ::testing::TestParamInfo<FormCase>& c) { return c.param.name; });
+
+TEST(PropertyValueTest, TextAndNumbersAsBytes) {
   EXPECT_EQ(PropertyValue("中").AsBytes(), (Bytes{0xD6, 0xD0}));
   EXPECT_EQ(PropertyValue(0x01020304).AsBytes(), (Bytes{4, 3, 2, 1}));
 }
@@ -81,64 +91,80 @@ TEST(WindowPropertiesTest, DesignNumbersLoadUnderADecimalCommaLocale) {
   WaitUntil([] { return !IsWindowLoaded(kProbe); }, WhileWaiting::Dispatch);
 }
 
-TEST(WindowPropertiesTest, BadDescriptionsAreRefusedWithTheLine) {
-  struct Case {
-    const char* text;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"control 1 a ButtonEx", "line 1: control before any window"},
-      {"window 950 w\ncontrol 1 a NoSuchKind", "line 2: unknown kind NoSuchKind"},
-      {"window 950 w\ncontrol 1 a ButtonEx p8=\"open", "line 2: unterminated text"},
-      {"window 950 w\ncontrol 1 a ButtonEx p15=@missing.png", "line 2: no resource missing.png"},
-      {"window 950 w\ncontrol 1 a ButtonEx parent=7", "line 0: control 1 has no parent 7"},
-      {"window 950 w\ncontrol 1 a ButtonEx\ncontrol 1 b ButtonEx", "line 3: control id used twice"},
-  };
+namespace {
+struct BadDescriptionCase {
+  const char* name;
+  const char* text;
+  const char* error;
+};
+const BadDescriptionCase badDescriptionCases[] = {
+    {"ControlBeforeAnyWindow", "control 1 a ButtonEx", "line 1: control before any window"},
+    {"UnknownKind", "window 950 w\ncontrol 1 a NoSuchKind", "line 2: unknown kind NoSuchKind"},
+    {"UnterminatedText", "window 950 w\ncontrol 1 a ButtonEx p8=\"open", "line 2: unterminated text"},
+    {"MissingResource", "window 950 w\ncontrol 1 a ButtonEx p15=@missing.png", "line 2: no resource missing.png"},
+    {"MissingParent", "window 950 w\ncontrol 1 a ButtonEx parent=7", "line 0: control 1 has no parent 7"},
+    {"ControlIdTwice", "window 950 w\ncontrol 1 a ButtonEx\ncontrol 1 b ButtonEx", "line 3: control id used twice"},
+};
+}  // namespace
+
+class BadDescriptions : public ::testing::TestWithParam<BadDescriptionCase> {};
+
+TEST_P(BadDescriptions, AreRefusedWithTheLine) {
+  const BadDescriptionCase& c = GetParam();
   EnsureUiApplication();
   InstallExui();
-  for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(LoadWindowDescriptions(c.text, &error)) << c.text;
-    EXPECT_EQ(error, c.error);
-  }
+  std::string error;
+  EXPECT_FALSE(LoadWindowDescriptions(c.text, &error)) << c.text;
+  EXPECT_EQ(error, c.error);
   EXPECT_FALSE(InstantiateWindow(950));  // nothing of a refused text was added
 }
 
-TEST(WindowPropertiesTest, WriteFromWorkerReadsBackAtOnceAndReachesTheWidget) {
+INSTANTIATE_TEST_SUITE_P(Cases, BadDescriptions, ::testing::ValuesIn(badDescriptionCases),
+                         [](const ::testing::TestParamInfo<BadDescriptionCase>& c) { return c.param.name; });
+
+namespace {
+struct WorkerWriteCase {
+  const char* name;
+  ControlRef control;
+  std::int32_t number;
+  PropertyValue value;
+  QString shown;  // what the widget shows afterwards
+};
+const WorkerWriteCase workerWriteCases[] = {
+    {"ButtonCaption", kButton, ButtonEx::Caption, "马上缩到托盘 >>", QStringLiteral("马上缩到托盘 >>")},
+    {"SuperbuttonCaption", kSuper, SuperbuttonEx::Caption, "当前处于工作状态\r\n1分钟",
+     QStringLiteral("当前处于工作状态\n1分钟")},
+    {"EditboxText", kEdit, EditboxEx::Text, "45", QStringLiteral("45")},
+    {"TipText", kTip, EditboxEx::Text, "第一行\r\n第二行", QStringLiteral("第一行\n第二行")},
+    {"ComboboxCurrentItem", kCombo, ComboboxEx::CurrentItem, 2, QStringLiteral("艳紫色系")},
+    {"ProgressbarValue", kProgress, ProgressbarEx::Value, 25, QStringLiteral("0.250")},
+    {"LabelCaption", kLabel, LabelEx::Caption, "休息时间", QStringLiteral("休息时间")},
+    {"ChoiceboxCheckState", kCheck, ChoiceboxEx::CheckState, 1, QStringLiteral("[x] 乙")},
+};
+}  // namespace
+
+class WorkerWrite : public ::testing::TestWithParam<WorkerWriteCase> {};
+
+TEST_P(WorkerWrite, ReadsBackAtOnceAndReachesTheWidget) {
+  const WorkerWriteCase& c = GetParam();
   TestWindow window;
   ASSERT_TRUE(window.loaded) << window.loadError;
   exui_jiaruxiangmu_ComboboxEx(kCombo, "淡蓝色系");
   exui_jiaruxiangmu_ComboboxEx(kCombo, "艳紫色系");
-  struct Case {
-    ControlRef control;
-    std::int32_t number;
-    PropertyValue value;
-    QString shown;  // what the widget shows afterwards
-  };
-  const Case cases[] = {
-      {kButton, ButtonEx::Caption, "马上缩到托盘 >>", QStringLiteral("马上缩到托盘 >>")},
-      {kSuper, SuperbuttonEx::Caption, "当前处于工作状态\r\n1分钟", QStringLiteral("当前处于工作状态\n1分钟")},
-      {kEdit, EditboxEx::Text, "45", QStringLiteral("45")},
-      {kTip, EditboxEx::Text, "第一行\r\n第二行", QStringLiteral("第一行\n第二行")},
-      {kCombo, ComboboxEx::CurrentItem, 2, QStringLiteral("艳紫色系")},
-      {kProgress, ProgressbarEx::Value, 25, QStringLiteral("0.250")},
-      {kLabel, LabelEx::Caption, "休息时间", QStringLiteral("休息时间")},
-      {kCheck, ChoiceboxEx::CheckState, 1, QStringLiteral("[x] 乙")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown.toStdString());
-    PropertyValue readInWorker;
-    std::thread worker([&] {
-      WriteControlProperty(c.control, c.number, c.value);
-      readInWorker = ReadControlProperty(c.control, c.number);
-    });
-    worker.join();
-    EXPECT_EQ(readInWorker, c.value);
-    EXPECT_EQ(ReadControlProperty(c.control, c.number), c.value);
-    DispatchWaitingMessages();
-    EXPECT_EQ(ViewOf(c.control)->DisplayedText(), c.shown);
-  }
+  PropertyValue readInWorker;
+  std::thread worker([&] {
+    WriteControlProperty(c.control, c.number, c.value);
+    readInWorker = ReadControlProperty(c.control, c.number);
+  });
+  worker.join();
+  EXPECT_EQ(readInWorker, c.value);
+  EXPECT_EQ(ReadControlProperty(c.control, c.number), c.value);
+  DispatchWaitingMessages();
+  EXPECT_EQ(ViewOf(c.control)->DisplayedText(), c.shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerWrite, ::testing::ValuesIn(workerWriteCases),
+                         [](const ::testing::TestParamInfo<WorkerWriteCase>& c) { return c.param.name; });
 
 TEST(WindowPropertiesTest, VisibilityAndDisabledFollowTheRecord) {
   TestWindow window;

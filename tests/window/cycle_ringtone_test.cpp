@@ -65,21 +65,28 @@ class CycleRingtone : public CycleFixture {
   std::string folder_;
 };
 
-TEST_F(CycleRingtone, BuiltInWorkEndRingtoneIsWrittenWholeAndPlaysOnce) {
-  for (const std::string& tag : {std::string(), folder_ + "/gone.mp3"}) {
-    Set(按钮EX工作结束铃音, CommonProperty::Tag, tag);
-    CheckBuiltInRingtone(true, "DefaultWorkEndRingtone.mp3", 1, WorkEndRingtoneFile());
-  }
+// The built-in ringtone stands in where no file is chosen and where the
+// chosen file is gone.
+class CycleBuiltInRingtone : public CycleRingtone, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::string Tag() const { return GetParam() ? folder_ + "/gone.mp3" : std::string(); }
+};
+
+TEST_P(CycleBuiltInRingtone, BuiltInWorkEndRingtoneIsWrittenWholeAndPlaysOnce) {
+  Set(按钮EX工作结束铃音, CommonProperty::Tag, Tag());
+  CheckBuiltInRingtone(true, "DefaultWorkEndRingtone.mp3", 1, WorkEndRingtoneFile());
   EXPECT_EQ(WorkEndRingtoneFile(), ExecutableDirectory() + "/工作结束提示铃音.mp3");
 }
 
-TEST_F(CycleRingtone, BuiltInRestEndRingtoneIsWrittenWholeAndPlaysFiveTimes) {
-  for (const std::string& tag : {std::string(), folder_ + "/gone.mp3"}) {
-    Set(按钮EX休息结束铃音, CommonProperty::Tag, tag);
-    CheckBuiltInRingtone(false, "DefaultRestEndRingtone.mp3", 5, RestEndRingtoneFile());
-  }
+TEST_P(CycleBuiltInRingtone, BuiltInRestEndRingtoneIsWrittenWholeAndPlaysFiveTimes) {
+  Set(按钮EX休息结束铃音, CommonProperty::Tag, Tag());
+  CheckBuiltInRingtone(false, "DefaultRestEndRingtone.mp3", 5, RestEndRingtoneFile());
   EXPECT_EQ(RestEndRingtoneFile(), ExecutableDirectory() + "/休息结束提示铃音.mp3");
 }
+
+INSTANTIATE_TEST_SUITE_P(Chosen, CycleBuiltInRingtone, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& c) {
+  return c.param ? std::string("FileGone") : std::string("NoneChosen");
+});
 
 // Whatever exists at the chosen path is handed to the player once; one that
 // cannot be played (a directory, not an MP3) stays silent, with no fallback.
@@ -99,14 +106,19 @@ TEST_F(CycleRingtone, AChosenPathPlaysOnceWhereItLies) {
   }
 }
 
-TEST_F(CycleRingtone, NoRingtoneWithThePromptOff) {
+class CyclePromptOff : public CycleRingtone, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CyclePromptOff, NoRingtoneWithThePromptOff) {
+  const bool workEnd = GetParam();
   Set(按钮EX工作结束铃音, CommonProperty::Tag, folder_);
   Set(按钮EX休息结束铃音, CommonProperty::Tag, folder_);
-  for (bool workEnd : {true, false}) {
-    Set(workEnd ? 选择框EX工作结束时提示 : 选择框EX休息结束时提示, ChoiceboxEx::CheckState, 0);
-    EXPECT_EQ(RingAt(workEnd), SoundLog{});
-  }
+  Set(workEnd ? 选择框EX工作结束时提示 : 选择框EX休息结束时提示, ChoiceboxEx::CheckState, 0);
+  EXPECT_EQ(RingAt(workEnd), SoundLog{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, CyclePromptOff, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& c) {
+  return c.param ? std::string("WorkEnd") : std::string("RestEnd");
+});
 
 TEST_F(CycleRingtone, PathExistsForFilesAndDirectoriesOnly) {
   const std::string file = folder_ + "/铃声.mp3";

@@ -111,35 +111,39 @@ TEST_F(CycleTick, RaisingTheMinutesExtendsThePhaseAndTheBar) {
 }
 
 struct EarlyTick {
+  const char* name;
   CycleState phase;
   const char* stateCaption;
   const char* tickCaption;
 };
 
-TEST_F(CycleTick, ATickBeforeOneSecondWritesThePrefixAlone) {
-  const EarlyTick cases[] = {
-      {CycleState::Working, "当前处于工作状态", "当前处于工作状态\r\n已工作 "},
-      {CycleState::Resting, "当前处于休息状态", "当前处于休息状态\r\n已休息 "},
-  };
-  for (const EarlyTick& c : cases) {
-    Reach(c.phase == CycleState::Working ? CycleState::ReadyForWork : CycleState::ReadyForRest);
-    OnRunButtonClick();
-    ASSERT_EQ(currentCycleState, c.phase);
-    EXPECT_EQ(Caption(), c.stateCaption);
-    now += 999;
+class CycleEarlyTick : public CycleFixture, public ::testing::WithParamInterface<EarlyTick> {};
+
+TEST_P(CycleEarlyTick, ATickBeforeOneSecondWritesThePrefixAlone) {
+  const EarlyTick& c = GetParam();
+  Reach(c.phase == CycleState::Working ? CycleState::ReadyForWork : CycleState::ReadyForRest);
+  OnRunButtonClick();
+  ASSERT_EQ(currentCycleState, c.phase);
+  EXPECT_EQ(Caption(), c.stateCaption);
+  now += 999;
+  Tick();
+  EXPECT_EQ(Caption(), c.tickCaption);
+  EXPECT_EQ(Int(进度条EX1, ProgressbarEx::Value), 0);
+  now += 3'724'001;  // 3,725 s in all, inside the phase for the 52 minutes of work only
+  if (c.phase == CycleState::Working) {
+    Set(编辑框EX工作时间, EditboxEx::Text, "100");
     Tick();
-    EXPECT_EQ(Caption(), c.tickCaption);
-    EXPECT_EQ(Int(进度条EX1, ProgressbarEx::Value), 0);
-    now += 3'724'001;  // 3,725 s in all, inside the phase for the 52 minutes of work only
-    if (c.phase == CycleState::Working) {
-      Set(编辑框EX工作时间, EditboxEx::Text, "100");
-      Tick();
-      EXPECT_EQ(Caption(), "当前处于工作状态\r\n已工作 1 小时 2 分钟 5 秒");
-      Set(编辑框EX工作时间, EditboxEx::Text, "0");
-      Tick();
-    }
+    EXPECT_EQ(Caption(), "当前处于工作状态\r\n已工作 1 小时 2 分钟 5 秒");
+    Set(编辑框EX工作时间, EditboxEx::Text, "0");
+    Tick();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, CycleEarlyTick,
+    ::testing::Values(EarlyTick{"Working", CycleState::Working, "当前处于工作状态", "当前处于工作状态\r\n已工作 "},
+                      EarlyTick{"Resting", CycleState::Resting, "当前处于休息状态", "当前处于休息状态\r\n已休息 "}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CycleTick, TheEndShowsAHiddenWindowAgain) {
   Set(编辑框EX工作时间, EditboxEx::Text, "1");

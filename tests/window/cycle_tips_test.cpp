@@ -12,25 +12,29 @@ TEST(CycleTipTexts, AreTheProgramsOwn) {
 }
 
 struct Ready {
+  const char* name;
   const char* work;
   const char* rest;
   const char* shown;  // the tip's first line
 };
+const Ready readyCases[] = {
+    {"WholeMinutes", "52", "17", "已经准备就绪：工作 52 分钟，休息 17 分钟。"},
+    {"TrailingZeroAndAWord", "52.50", "abc", "已经准备就绪：工作 52.5 分钟，休息 0 分钟。"},
+    {"EmptyAndNegative", "", " -2", "已经准备就绪：工作 0 分钟，休息 -2 分钟。"},
+    {"FullWidthAndLong", "０.２５", "1.23456789", "已经准备就绪：工作 0.25 分钟，休息 1.23457 分钟。"},
+};
 
-TEST(CycleTipTexts, ReadyTipShowsTheMinutesAsNumbers) {
-  const Ready cases[] = {
-      {"52", "17", "已经准备就绪：工作 52 分钟，休息 17 分钟。"},
-      {"52.50", "abc", "已经准备就绪：工作 52.5 分钟，休息 0 分钟。"},
-      {"", " -2", "已经准备就绪：工作 0 分钟，休息 -2 分钟。"},
-      {"０.２５", "1.23456789", "已经准备就绪：工作 0.25 分钟，休息 1.23457 分钟。"},
-  };
-  for (const Ready& c : cases) {
-    EXPECT_EQ(
-        ReadyTipText(c.work, c.rest),
-        std::string(c.shown) + "\r\n请点击[开始工作]按钮\r\n\r\n              ---- 更多设置可以点击右下角开关按钮")
-        << c.work << " " << c.rest;
-  }
+class CycleReadyTipText : public ::testing::TestWithParam<Ready> {};
+
+TEST_P(CycleReadyTipText, ReadyTipShowsTheMinutesAsNumbers) {
+  const Ready& c = GetParam();
+  EXPECT_EQ(ReadyTipText(c.work, c.rest),
+            std::string(c.shown) + "\r\n请点击[开始工作]按钮\r\n\r\n              ---- 更多设置可以点击右下角开关按钮")
+      << c.work << " " << c.rest;
 }
+
+INSTANTIATE_TEST_SUITE_P(Minutes, CycleReadyTipText, ::testing::ValuesIn(readyCases),
+                         [](const ::testing::TestParamInfo<Ready>& c) { return c.param.name; });
 
 using CycleTips = CycleFixture;
 

@@ -254,21 +254,30 @@ INSTANTIATE_TEST_SUITE_P(StartPlaces, GrowOnScreen,
                                            GrowPlace{"PartlyBelowTheBottom", true, -57, 0}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(GrowStepTop, KeepsTheTopInTheAreaFirst) {
-  const struct {
-    const char* what;
-    std::int32_t top, height;
-    ScreenRect area;
-    std::int32_t expected;
-  } cases[] = {
-      {"fits", 300, 327, {0, 0, 1024, 768}, 300},
-      {"above a second screen's top", 590, 127, {0, 600, 1024, 600}, 600},
-      {"below a second screen's bottom", 1100, 200, {0, 600, 1024, 600}, 1000},
-      {"a screen lower than the window", 100, 507, {0, 24, 1024, 400}, 24},
-      {"no screen known", -165, 507, {}, -165},
-  };
-  for (const auto& c : cases) EXPECT_EQ(GrowStepTop(c.top, c.height, c.area), c.expected) << c.what;
+struct TopCase {
+  const char* name;
+  const char* what;
+  std::int32_t top, height;
+  ScreenRect area;
+  std::int32_t expected;
+};
+
+class GrowStepTopCases : public ::testing::TestWithParam<TopCase> {};
+
+TEST_P(GrowStepTopCases, KeepsTheTopInTheAreaFirst) {
+  const TopCase& c = GetParam();
+  EXPECT_EQ(GrowStepTop(c.top, c.height, c.area), c.expected) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GrowStepTopCases,
+    ::testing::Values(
+        TopCase{"Fits", "fits", 300, 327, {0, 0, 1024, 768}, 300},
+        TopCase{"AboveASecondScreensTop", "above a second screen's top", 590, 127, {0, 600, 1024, 600}, 600},
+        TopCase{"BelowASecondScreensBottom", "below a second screen's bottom", 1100, 200, {0, 600, 1024, 600}, 1000},
+        TopCase{"ScreenLowerThanTheWindow", "a screen lower than the window", 100, 507, {0, 24, 1024, 400}, 24},
+        TopCase{"NoScreenKnown", "no screen known", -165, 507, {}, -165}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The program's own start, by the stored 软件主旨不再提示.
 using IntroAtStart = SettingsFixture;
@@ -283,15 +292,27 @@ TEST_F(IntroAtStart, SkippedItGrowsAtOnceAndPlaysTheEntrySound) {
   EXPECT_EQ(UiPausedMs(), 0);
 }
 
-TEST_F(IntroAtStart, OtherwiseTheIntroductionIsTypedAndOffered) {
-  for (const char* stored : {"", "[基本设置]\r\n软件主旨不再提示=假", "[基本设置]\r\n软件主旨不再提示=1"}) {
-    Start(std::string(stored));
-    EXPECT_FALSE(GrowTimerWasArmed()) << stored;
-    EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), kIntroductionText + " ");
-    EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::CheckState), 0);
-    EXPECT_TRUE(Wavs().empty());
-    Stop();
-  }
+struct StoredIntroSetting {
+  const char* name;
+  const char* stored;
+};
+
+class IntroOffered : public SettingsFixture, public ::testing::WithParamInterface<StoredIntroSetting> {};
+
+TEST_P(IntroOffered, OtherwiseTheIntroductionIsTypedAndOffered) {
+  const char* stored = GetParam().stored;
+  Start(std::string(stored));
+  EXPECT_FALSE(GrowTimerWasArmed()) << stored;
+  EXPECT_EQ(Text(编辑框EX滚动提示, EditboxEx::Text), kIntroductionText + " ");
+  EXPECT_EQ(Int(选择框EX不再提示, ChoiceboxEx::CheckState), 0);
+  EXPECT_TRUE(Wavs().empty());
+  Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, IntroOffered,
+                         ::testing::Values(StoredIntroSetting{"Nothing", ""},
+                                           StoredIntroSetting{"False", "[基本设置]\r\n软件主旨不再提示=假"},
+                                           StoredIntroSetting{"One", "[基本设置]\r\n软件主旨不再提示=1"}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

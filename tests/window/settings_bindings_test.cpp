@@ -340,27 +340,33 @@ TEST_F(SettingsChooseOpenFile, LeftOutArgumentsTakeTheirDefaults) {
   EXPECT_EQ(asked.directory.toStdString(), (folder_ / "songs").string());
 }
 
-TEST_F(SettingsChooseOpenFile, TheCurrentDirectoryIsPutBackUnlessAskedToKeepIt) {
+struct CurrentDirectoryCase {
+  const char* name;
+  bool tooLong;  // else a file that exists is chosen
+  bool keep;
+};
+
+class SettingsChooseOpenFileDirectory : public SettingsChooseOpenFile,
+                                        public ::testing::WithParamInterface<CurrentDirectoryCase> {};
+
+TEST_P(SettingsChooseOpenFileDirectory, TheCurrentDirectoryIsPutBackUnlessAskedToKeepIt) {
+  const CurrentDirectoryCase& c = GetParam();
   const std::string chosen = (folder_ / "songs" / "a.mp3").string();
   const std::string tooLong = folder_.string() + "/" + std::string(512 - folder_.string().size() - 1, 'x');
-  struct Case {
-    std::string answer;
-    bool keep;
-    std::string result;
-    std::filesystem::path current;
-  };
-  const Case cases[] = {
-      {chosen, false, chosen, folder_},
-      {chosen, true, chosen, folder_ / "songs"},
-      {tooLong, false, "", folder_},
-  };
-  for (const Case& c : cases) {
-    std::filesystem::current_path(folder_);
-    SetOpenFileDialogHook(
-        [&](const OpenFileDialogRequest&) { return std::optional<QString>(QString::fromStdString(c.answer)); });
-    EXPECT_EQ(ChooseOpenFile(nullptr, std::nullopt, "t", "*.mp3|*.mp3", c.keep), c.result) << c.answer;
-    EXPECT_EQ(std::filesystem::current_path(), c.current) << c.answer;
-  }
+  const std::string answer = c.tooLong ? tooLong : chosen;
+  const std::string result = c.tooLong ? "" : chosen;
+  const std::filesystem::path current = c.keep ? folder_ / "songs" : folder_;
+  std::filesystem::current_path(folder_);
+  SetOpenFileDialogHook(
+      [&](const OpenFileDialogRequest&) { return std::optional<QString>(QString::fromStdString(answer)); });
+  EXPECT_EQ(ChooseOpenFile(nullptr, std::nullopt, "t", "*.mp3|*.mp3", c.keep), result) << answer;
+  EXPECT_EQ(std::filesystem::current_path(), current) << answer;
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, SettingsChooseOpenFileDirectory,
+                         ::testing::Values(CurrentDirectoryCase{"PutBack", false, false},
+                                           CurrentDirectoryCase{"Kept", false, true},
+                                           CurrentDirectoryCase{"TooLongPutBack", true, false}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -53,12 +53,38 @@ TEST(ShareTexts, AreTheInformationPageHomePageAndShareText) {
 }
 
 struct ClickCase {
+  const char* name;
   const char* button;
   void (*click)();
-  std::string address;
+  std::string (*address)();
 };
 
-class ShareClicks : public ::testing::Test {
+const ClickCase kClicks[] = {
+    {"Home", "home", OnHomePageButtonClick, [] { return "http://" + Host(MakerSiteHost) + "/info.asp?id=182"; }},
+    {"Qzone", "Qzone", OnQzoneButtonClick,
+     [] {
+       return "http://" + Host(QzoneShareHost) + "/cgi-bin/qzshare/cgi_qzshare_onekey?url=" + EncodedInfoPage() +
+              "&title=Korvinta&desc=" + EncodedShareText() + "&summary=&site=";
+     }},
+    {"SinaWeibo", "Sina Weibo", OnSinaWeiboButtonClick,
+     [] {
+       return "http://" + Host(SinaWeiboShareHost) + "/share/share.php?url=" + EncodedInfoPage() +
+              "&title=" + EncodedShareText() + "&appkey=" + SinaWeiboAppKey +
+              "&searchPic=false&sudaref=" + SinaWeiboReferrerHost;
+     }},
+    {"TencentWeibo", "Tencent Weibo", OnTencentWeiboButtonClick,
+     [] {
+       return "http://" + Host(TencentWeiboShareHost) + "/index.php?c=share&a=index&url=" + EncodedInfoPage() +
+              "&title=" + EncodedShareText() + "&appkey=" + TencentWeiboAppKey;
+     }},
+    {"Douban", "Douban", OnDoubanButtonClick,
+     [] {
+       return "http://" + Host(DoubanShareHost) + "/share/service?href=" + EncodedInfoPage() +
+              "&name=Korvinta&text=" + EncodedShareText();
+     }},
+};
+
+class ShareClicks : public ::testing::TestWithParam<ClickCase> {
  protected:
   void SetUp() override {
     SetUrlOpener([this](const std::string& address) { opened_.push_back(address); });
@@ -67,28 +93,14 @@ class ShareClicks : public ::testing::Test {
   std::vector<std::string> opened_;
 };
 
-TEST_F(ShareClicks, EachButtonOpensItsAddressOnce) {
-  const ClickCase cases[] = {
-      {"home", OnHomePageButtonClick, "http://" + Host(MakerSiteHost) + "/info.asp?id=182"},
-      {"Qzone", OnQzoneButtonClick,
-       "http://" + Host(QzoneShareHost) + "/cgi-bin/qzshare/cgi_qzshare_onekey?url=" + EncodedInfoPage() +
-           "&title=Korvinta&desc=" + EncodedShareText() + "&summary=&site="},
-      {"Sina Weibo", OnSinaWeiboButtonClick,
-       "http://" + Host(SinaWeiboShareHost) + "/share/share.php?url=" + EncodedInfoPage() + "&title=" +
-           EncodedShareText() + "&appkey=" + SinaWeiboAppKey + "&searchPic=false&sudaref=" + SinaWeiboReferrerHost},
-      {"Tencent Weibo", OnTencentWeiboButtonClick,
-       "http://" + Host(TencentWeiboShareHost) + "/index.php?c=share&a=index&url=" + EncodedInfoPage() +
-           "&title=" + EncodedShareText() + "&appkey=" + TencentWeiboAppKey},
-      {"Douban", OnDoubanButtonClick,
-       "http://" + Host(DoubanShareHost) + "/share/service?href=" + EncodedInfoPage() +
-           "&name=Korvinta&text=" + EncodedShareText()},
-  };
-  for (const ClickCase& c : cases) {
-    opened_.clear();
-    c.click();
-    ASSERT_EQ(opened_.size(), 1u) << c.button;
-    EXPECT_EQ(opened_[0], c.address) << c.button;
-  }
+TEST_P(ShareClicks, EachButtonOpensItsAddressOnce) {
+  const ClickCase& c = GetParam();
+  c.click();
+  ASSERT_EQ(opened_.size(), 1u) << c.button;
+  EXPECT_EQ(opened_[0], c.address()) << c.button;
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ShareClicks, ::testing::ValuesIn(kClicks),
+                         [](const ::testing::TestParamInfo<ClickCase>& c) { return c.param.name; });
 
 }  // namespace

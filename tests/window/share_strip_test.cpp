@@ -304,64 +304,81 @@ TEST_F(ShareStrip, TheFirstCollapseComesAfterOneSecondAndEndsAtTheHomePicture) {
 }
 
 struct EnterCase {
+  const char* name;
   const char* button;
   void (*enter)();
   int atPause;  // the pause during which the pointer enters
 };
 const EnterCase kEnters[] = {
-    {"home", OnHomePageButtonMouseEnter, 1},       {"腾讯微博", OnTencentWeiboButtonMouseEnter, 50},
-    {"新浪微博", OnSinaWeiboButtonMouseEnter, 99}, {"QQ空间", OnQzoneButtonMouseEnter, 100},
-    {"豆瓣", OnDoubanButtonMouseEnter, 30},
+    {"Home", "home", OnHomePageButtonMouseEnter, 1},
+    {"TencentWeibo", "腾讯微博", OnTencentWeiboButtonMouseEnter, 50},
+    {"SinaWeibo", "新浪微博", OnSinaWeiboButtonMouseEnter, 99},
+    {"Qzone", "QQ空间", OnQzoneButtonMouseEnter, 100},
+    {"Douban", "豆瓣", OnDoubanButtonMouseEnter, 30},
 };
 
-TEST_F(ShareStrip, ThePointerOnTheStripWithinTheFirstSecondKeepsItExpanded) {
-  for (const EnterCase& c : kEnters) {
-    SCOPED_TRACE(c.button);
-    ShowExpanded();
-    fakePause.Reset(c.atPause);
-    StartCollapseAsAtStartUp();
-    fakePause.WaitUntilHeld();
-    c.enter();
-    fakePause.Release();
-    WaitForWorkers();
-    // The wait ends at its next step; nothing is written.
-    EXPECT_EQ(fakePause.Calls(), c.atPause);
-    EXPECT_TRUE(recorder.Writes().empty());
-    EXPECT_EQ(shareBarExpanded, 1);
-    EXPECT_EQ(shareBarHovered, 1);
-  }
+class ShareStripEnter : public ShareStrip, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(ShareStripEnter, ThePointerOnTheStripWithinTheFirstSecondKeepsItExpanded) {
+  const EnterCase& c = GetParam();
+  SCOPED_TRACE(c.button);
+  ShowExpanded();
+  fakePause.Reset(c.atPause);
+  StartCollapseAsAtStartUp();
+  fakePause.WaitUntilHeld();
+  c.enter();
+  fakePause.Release();
+  WaitForWorkers();
+  // The wait ends at its next step; nothing is written.
+  EXPECT_EQ(fakePause.Calls(), c.atPause);
+  EXPECT_TRUE(recorder.Writes().empty());
+  EXPECT_EQ(shareBarExpanded, 1);
+  EXPECT_EQ(shareBarHovered, 1);
 }
 
-TEST_F(ShareStrip, LeavingOneButtonAndEnteringAnotherWithinTheWaitChangesNothing) {
-  for (const EnterCase& c : kEnters) {
-    SCOPED_TRACE(c.button);
-    ShowExpanded();
-    shareBarHovered = 1;
-    fakePause.Reset(c.atPause);
-    OnQzoneButtonMouseLeave();
-    EXPECT_EQ(shareBarHovered, 0);
-    fakePause.WaitUntilHeld();
-    c.enter();
-    fakePause.Release();
-    WaitForWorkers();
-    EXPECT_TRUE(recorder.Writes().empty());
-    EXPECT_EQ(shareBarExpanded, 1);
-  }
+TEST_P(ShareStripEnter, LeavingOneButtonAndEnteringAnotherWithinTheWaitChangesNothing) {
+  const EnterCase& c = GetParam();
+  SCOPED_TRACE(c.button);
+  ShowExpanded();
+  shareBarHovered = 1;
+  fakePause.Reset(c.atPause);
+  OnQzoneButtonMouseLeave();
+  EXPECT_EQ(shareBarHovered, 0);
+  fakePause.WaitUntilHeld();
+  c.enter();
+  fakePause.Release();
+  WaitForWorkers();
+  EXPECT_TRUE(recorder.Writes().empty());
+  EXPECT_EQ(shareBarExpanded, 1);
 }
 
-TEST_F(ShareStrip, LeavingAnyButtonCollapsesTheStripFromTheRight) {
-  void (*const leaves[])() = {OnHomePageButtonMouseLeave, OnTencentWeiboButtonMouseLeave, OnSinaWeiboButtonMouseLeave,
-                              OnQzoneButtonMouseLeave, OnDoubanButtonMouseLeave};
-  for (auto leave : leaves) {
-    ShowExpanded();
-    shareBarHovered = 1;
-    fakePause.Reset(0);
-    leave();
-    ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
-    EXPECT_EQ(recorder.Writes(), CollapseWrites());
-    EXPECT_EQ(fakePause.Calls(), 100);
-  }
+INSTANTIATE_TEST_SUITE_P(Buttons, ShareStripEnter, ::testing::ValuesIn(kEnters),
+                         [](const ::testing::TestParamInfo<EnterCase>& c) { return c.param.name; });
+
+struct LeaveCase {
+  const char* name;
+  void (*leave)();
+};
+const LeaveCase kLeaves[] = {
+    {"Home", OnHomePageButtonMouseLeave},       {"TencentWeibo", OnTencentWeiboButtonMouseLeave},
+    {"SinaWeibo", OnSinaWeiboButtonMouseLeave}, {"Qzone", OnQzoneButtonMouseLeave},
+    {"Douban", OnDoubanButtonMouseLeave},
+};
+
+class ShareStripLeave : public ShareStrip, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(ShareStripLeave, LeavingAnyButtonCollapsesTheStripFromTheRight) {
+  ShowExpanded();
+  shareBarHovered = 1;
+  fakePause.Reset(0);
+  GetParam().leave();
+  ASSERT_TRUE(WaitUntil([] { return shareBarExpanded == 0; }, WhileWaiting::Dispatch));
+  EXPECT_EQ(recorder.Writes(), CollapseWrites());
+  EXPECT_EQ(fakePause.Calls(), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ShareStripLeave, ::testing::ValuesIn(kLeaves),
+                         [](const ::testing::TestParamInfo<LeaveCase>& c) { return c.param.name; });
 
 TEST_F(ShareStrip, EnteringTheHomeButtonOfTheCollapsedStripExpandsIt) {
   ShowCollapsed();
@@ -384,17 +401,21 @@ TEST_F(ShareStrip, EnteringTheHomeButtonOfTheCollapsedStripExpandsIt) {
   EXPECT_TRUE(recorder.Writes().empty());
 }
 
-TEST_F(ShareStrip, EnteringAnotherButtonNeverExpandsTheStrip) {
-  for (void (*enter)() : {OnTencentWeiboButtonMouseEnter, OnSinaWeiboButtonMouseEnter, OnQzoneButtonMouseEnter,
-                          OnDoubanButtonMouseEnter}) {
-    ShowCollapsed();
-    enter();
-    WaitForWorkers();
-    EXPECT_EQ(shareBarHovered, 1);
-    EXPECT_EQ(shareBarExpanded, 0);
-    EXPECT_TRUE(recorder.Writes().empty());
-  }
+class ShareStripEnterCollapsed : public ShareStrip, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(ShareStripEnterCollapsed, EnteringAnotherButtonNeverExpandsTheStrip) {
+  ShowCollapsed();
+  GetParam().enter();
+  WaitForWorkers();
+  EXPECT_EQ(shareBarHovered, 1);
+  EXPECT_EQ(shareBarExpanded, 0);
+  EXPECT_TRUE(recorder.Writes().empty());
 }
+
+// Every button but the home button, which expands the strip.
+INSTANTIATE_TEST_SUITE_P(OtherButtons, ShareStripEnterCollapsed,
+                         ::testing::ValuesIn(std::begin(kEnters) + 1, std::end(kEnters)),
+                         [](const ::testing::TestParamInfo<EnterCase>& c) { return c.param.name; });
 
 TEST_F(ShareStrip, TwoLeavesCollapseTheStripOnce) {
   ShowExpanded();
@@ -435,6 +456,7 @@ TEST_F(ShareStrip, ACollapseThatMeetsARunningExpansionWaitsForIt) {
 }
 
 struct ClosingCase {
+  const char* id;
   const char* name;
   bool collapse;
   int closeAfterWidthWrite;
@@ -455,36 +477,41 @@ std::vector<std::string> CutAfterWidthWrite(const std::vector<std::string>& writ
   return cut;
 }
 
-TEST_F(ShareStrip, ClosingStopsAnAnimationBeforeItsNextWidthWrite) {
-  const ClosingCase cases[] = {
-      {"collapse, first write", true, 1},
-      {"collapse, 豆瓣 at 0", true, 69},
-      {"collapse, 腾讯微博 at 0 (the home caption is still cleared)", true, 69 + 89 + 93 + 93},
-      {"collapse, home at 60", true, 69 + 89 + 93 + 93 + 33},
-      {"expansion, first write", false, 1},
-      {"expansion, home at 92 (its caption still comes)", false, 60},
-      {"expansion, QQ空间 at 40", false, 60 + 92 + 92 + 40},
-  };
-  for (const ClosingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    closingFlag = 0;
-    fakePause.Reset(0);
-    if (c.collapse) {
-      ShowExpanded();
-      recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
-      StartCollapseAsAtStartUp();
-    } else {
-      ShowCollapsed();
-      recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
-      OnHomePageButtonMouseEnter();
-    }
-    const std::vector<std::string> expected =
-        CutAfterWidthWrite(c.collapse ? CollapseWrites() : ExpansionWrites(), c.closeAfterWidthWrite);
-    ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
-    WaitForWorkers();
-    EXPECT_EQ(recorder.Writes(), expected);
-    EXPECT_EQ(shareBarExpanded, 1);  // a stopped collapse never counts as collapsed
+const ClosingCase kClosings[] = {
+    {"CollapseFirstWrite", "collapse, first write", true, 1},
+    {"CollapseDoubanAt0", "collapse, 豆瓣 at 0", true, 69},
+    {"CollapseTencentWeiboAt0", "collapse, 腾讯微博 at 0 (the home caption is still cleared)", true, 69 + 89 + 93 + 93},
+    {"CollapseHomeAt60", "collapse, home at 60", true, 69 + 89 + 93 + 93 + 33},
+    {"ExpansionFirstWrite", "expansion, first write", false, 1},
+    {"ExpansionHomeAt92", "expansion, home at 92 (its caption still comes)", false, 60},
+    {"ExpansionQzoneAt40", "expansion, QQ空间 at 40", false, 60 + 92 + 92 + 40},
+};
+
+class ShareStripClosing : public ShareStrip, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ShareStripClosing, ClosingStopsAnAnimationBeforeItsNextWidthWrite) {
+  const ClosingCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  closingFlag = 0;
+  fakePause.Reset(0);
+  if (c.collapse) {
+    ShowExpanded();
+    recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
+    StartCollapseAsAtStartUp();
+  } else {
+    ShowCollapsed();
+    recorder.closeAfterWidthWrite = c.closeAfterWidthWrite;
+    OnHomePageButtonMouseEnter();
   }
+  const std::vector<std::string> expected =
+      CutAfterWidthWrite(c.collapse ? CollapseWrites() : ExpansionWrites(), c.closeAfterWidthWrite);
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Writes().size() >= expected.size(); }, WhileWaiting::Dispatch));
+  WaitForWorkers();
+  EXPECT_EQ(recorder.Writes(), expected);
+  EXPECT_EQ(shareBarExpanded, 1);  // a stopped collapse never counts as collapsed
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ShareStripClosing, ::testing::ValuesIn(kClosings),
+                         [](const ::testing::TestParamInfo<ClosingCase>& c) { return c.param.id; });
 
 }  // namespace

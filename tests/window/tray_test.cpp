@@ -140,25 +140,33 @@ TEST_F(TrayTest, CallbackMessageNeverReachesTheProcedureBehind) {
   for (const Arrival& a : arrivals) EXPECT_NE(a.message, TRAY_CALLBACK_MESSAGE);
 }
 
-TEST_F(TrayTest, MouseMoveSetsTheTipOfTheState) {
-  const std::string caption = "当前处于工作状态\r\n已进行 1分钟";
-  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, caption);
-  const struct {
-    CycleState state;
-    std::string tip;
-  } cases[] = {
-      {CycleState::ReadyForWork, "Korvinta"},
-      {CycleState::Working, caption},
-      {CycleState::ReadyForRest, "Korvinta"},
-      {CycleState::Resting, caption},
-  };
-  for (const auto& c : cases) {
-    SetTrayTip("stale");
-    currentCycleState = c.state;
-    Mouse(WM_MOUSEMOVE);
-    EXPECT_EQ(Shown().tip, c.tip) << static_cast<int>(c.state);
-  }
+constexpr const char* kRunCaption = "当前处于工作状态\r\n已进行 1分钟";
+
+struct TipCase {
+  const char* name;
+  CycleState state;
+  std::string tip;
+};
+const TipCase tipCases[] = {
+    {"ReadyForWork", CycleState::ReadyForWork, "Korvinta"},
+    {"Working", CycleState::Working, kRunCaption},
+    {"ReadyForRest", CycleState::ReadyForRest, "Korvinta"},
+    {"Resting", CycleState::Resting, kRunCaption},
+};
+
+class TrayTipTest : public TrayTest, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(TrayTipTest, MouseMoveSetsTheTipOfTheState) {
+  const TipCase& c = GetParam();
+  WriteControlProperty(超级按钮EX运行, SuperbuttonEx::Caption, std::string(kRunCaption));
+  SetTrayTip("stale");
+  currentCycleState = c.state;
+  Mouse(WM_MOUSEMOVE);
+  EXPECT_EQ(Shown().tip, c.tip) << static_cast<int>(c.state);
 }
+
+INSTANTIATE_TEST_SUITE_P(States, TrayTipTest, ::testing::ValuesIn(tipCases),
+                         [](const ::testing::TestParamInfo<TipCase>& c) { return c.param.name; });
 
 // A change that is not saved puts a line under the tray tip, once for a run
 // of failures, and it stays under the tip of every state until a save
@@ -246,17 +254,22 @@ TEST_F(TrayTest, DestroyReachesTheProcedureBehindAfterTheIconIsGone) {
   EXPECT_EQ(closingFlag.load(), 0);
 }
 
-TEST_F(TrayTest, BringToFrontKeepsAlwaysOnTopOnlyWhereItWas) {
-  for (const bool onTop : {true, false}) {
-    WriteControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop, onTop);
-    WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
-    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
-    BringToFront(MainWindow);
-    EXPECT_EQ(OnTop(), onTop);
-    EXPECT_TRUE(Visible());
-    EXPECT_NE(State(), 2);
-  }
+class BringToFrontTest : public TrayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BringToFrontTest, KeepsAlwaysOnTopOnlyWhereItWas) {
+  const bool onTop = GetParam();
+  WriteControlProperty(MainWindowSelf, WindowProperty::AlwaysOnTop, onTop);
+  WriteControlProperty(MainWindowSelf, CommonProperty::Visible, false);
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 2);
+  BringToFront(MainWindow);
+  EXPECT_EQ(OnTop(), onTop);
+  EXPECT_TRUE(Visible());
+  EXPECT_NE(State(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(AlwaysOnTop, BringToFrontTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& c) {
+  return c.param ? std::string("OnTop") : std::string("NotOnTop");
+});
 
 TEST_F(TrayTest, MinimiseToTrayHidesWithABalloon) {
   MinimiseToTray();
@@ -278,62 +291,83 @@ TEST_F(TrayTest, MinimiseWithoutTrayMinimisesInstead) {
 }
 
 // On native Wayland nothing could restore a minimised window at the phase end.
-TEST_F(TrayTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
+class WaylandMinimiseTest : public TrayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WaylandMinimiseTest, MinimiseWithoutTrayOnWaylandLeavesTheWindowShown) {
+  const char* platform = GetParam();
   tray->available = false;
   ReportTrayHostLost();
-  for (const char* platform : {"wayland", "wayland-egl"}) {
-    SetAssumedPlatformName(platform);
-    MinimiseToTray();
-    EXPECT_TRUE(Visible()) << platform;
-    EXPECT_NE(State(), 2) << platform;
-    EXPECT_TRUE(tray->balloons.empty()) << platform;
-  }
+  SetAssumedPlatformName(platform);
+  MinimiseToTray();
+  EXPECT_TRUE(Visible()) << platform;
+  EXPECT_NE(State(), 2) << platform;
+  EXPECT_TRUE(tray->balloons.empty()) << platform;
   SetAssumedPlatformName("xcb");
   MinimiseToTray();
   EXPECT_EQ(State(), 2) << "on X it is minimised";
 }
 
+INSTANTIATE_TEST_SUITE_P(Platforms, WaylandMinimiseTest, ::testing::Values("wayland", "wayland-egl"),
+                         [](const ::testing::TestParamInfo<const char*>& c) {
+                           return std::string(c.param) == "wayland" ? std::string("Wayland")
+                                                                    : std::string("WaylandEgl");
+                         });
+
 // A window hidden to the icon would be out of reach once the notification
 // area goes: it comes back as where there is none. A shown window stays as
 // it is, and a new notification area gets the icon back.
-TEST_F(TrayTest, LostTrayBringsAHiddenWindowBack) {
-  const struct {
-    const char* platform;
-    bool hideByClick;  // else MinimiseToTray
-    std::int32_t stateBefore;
-    std::int32_t stateAfter;
-  } cases[] = {
-      // A click on a minimised window restores it: hidden while minimised
-      // only by MinimiseToTray.
-      {"xcb", false, 0, 2},     {"xcb", true, 0, 2},     {"xcb", false, 2, 2},
-      {"wayland", false, 0, 0}, {"wayland", true, 0, 0}, {"wayland", false, 2, 2},
-  };
-  for (const auto& c : cases) {
-    const std::string what = std::string(c.platform) + (c.hideByClick ? ", left click" : ", MinimiseToTray") +
-                             ", state " + std::to_string(c.stateBefore);
-    SetAssumedPlatformName(c.platform);
-    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, c.stateBefore);
-    if (c.hideByClick) {
-      Mouse(WM_LBUTTONDOWN);
-    } else {
-      MinimiseToTray();
-    }
-    ASSERT_FALSE(Visible()) << what;
-    tray->available = false;
-    ReportTrayHostLost();
-    EXPECT_TRUE(Visible()) << what;
-    EXPECT_EQ(State(), c.stateAfter) << what;
-    EXPECT_EQ(arrivals.back().message, RegisterWindowMessageA("TrayIconLost")) << "passed on: " << what;
+struct LostTrayCase {
+  const char* name;
+  const char* platform;
+  bool hideByClick;  // else MinimiseToTray
+  std::int32_t stateBefore;
+  std::int32_t stateAfter;
+};
+const LostTrayCase lostTrayCases[] = {
+    // A click on a minimised window restores it: hidden while minimised
+    // only by MinimiseToTray.
+    {"XMinimisedToTray", "xcb", false, 0, 2},
+    {"XHiddenByClick", "xcb", true, 0, 2},
+    {"XMinimisedToTrayWhileMinimised", "xcb", false, 2, 2},
+    {"WaylandMinimisedToTray", "wayland", false, 0, 0},
+    {"WaylandHiddenByClick", "wayland", true, 0, 0},
+    {"WaylandMinimisedToTrayWhileMinimised", "wayland", false, 2, 2},
+};
 
-    tray->available = true;
-    ReportTrayHostAppeared();
-    ASSERT_EQ(tray->shown.size(), 1u) << what;
-    WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 0);
+class LostTrayTest : public TrayTest, public ::testing::WithParamInterface<LostTrayCase> {};
+
+TEST_P(LostTrayTest, BringsAHiddenWindowBack) {
+  const LostTrayCase& c = GetParam();
+  const std::string what = std::string(c.platform) + (c.hideByClick ? ", left click" : ", MinimiseToTray") +
+                           ", state " + std::to_string(c.stateBefore);
+  SetAssumedPlatformName(c.platform);
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, c.stateBefore);
+  if (c.hideByClick) {
     Mouse(WM_LBUTTONDOWN);
-    EXPECT_FALSE(Visible()) << "the icon is back: " << what;
-    Mouse(WM_LBUTTONDOWN);
-    ASSERT_TRUE(Visible()) << what;
+  } else {
+    MinimiseToTray();
   }
+  ASSERT_FALSE(Visible()) << what;
+  tray->available = false;
+  ReportTrayHostLost();
+  EXPECT_TRUE(Visible()) << what;
+  EXPECT_EQ(State(), c.stateAfter) << what;
+  EXPECT_EQ(arrivals.back().message, RegisterWindowMessageA("TrayIconLost")) << "passed on: " << what;
+
+  tray->available = true;
+  ReportTrayHostAppeared();
+  ASSERT_EQ(tray->shown.size(), 1u) << what;
+  WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, 0);
+  Mouse(WM_LBUTTONDOWN);
+  EXPECT_FALSE(Visible()) << "the icon is back: " << what;
+  Mouse(WM_LBUTTONDOWN);
+  ASSERT_TRUE(Visible()) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostTrayTest, ::testing::ValuesIn(lostTrayCases),
+                         [](const ::testing::TestParamInfo<LostTrayCase>& c) { return c.param.name; });
+
+TEST_F(TrayTest, LostTrayLeavesAShownWindowAsItIs) {
   for (const std::int32_t state : {0, 2}) {
     SetAssumedPlatformName("xcb");
     WriteControlProperty(MainWindowSelf, WindowProperty::WindowState, state);
@@ -346,33 +380,39 @@ TEST_F(TrayTest, LostTrayBringsAHiddenWindowBack) {
   }
 }
 
-TEST_F(TrayTest, ExitBoxAsksWithTheSchemeSwatch) {
+class ExitBoxTest : public TrayTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(ExitBoxTest, AsksWithTheSchemeSwatch) {
+  const std::int32_t scheme = GetParam();
   exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "淡蓝色系");
   exui_jiaruxiangmu_ComboboxEx(组合框EX色系, "艳紫色系");
-  for (const std::int32_t scheme : {1, 2}) {
-    WriteControlProperty(组合框EX色系, ComboboxEx::CurrentItem, scheme);
-    ASSERT_EQ(ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt(), scheme);
-    std::vector<SkinnedBoxRequest> asked;
-    SetSkinnedBoxHook([&](const SkinnedBoxRequest& r) {
-      asked.push_back(r);
-      return 2;  // "不要"
-    });
-    Mouse(WM_RBUTTONDOWN);
-    ASSERT_EQ(asked.size(), 1u);
-    const SkinnedBoxRequest& r = asked[0];
-    EXPECT_EQ(r.text, "确定退出 Korvinta？");
-    EXPECT_EQ(r.title, "信息 :");
-    EXPECT_EQ(r.buttons, (std::vector<std::string>{"是的", "不要"}));
-    EXPECT_EQ(r.picture, BuiltInData("ConfirmBoxPicture.png"));
-    EXPECT_EQ(r.icon, BuiltInData("WindowIcon.ico"));
-    EXPECT_EQ(r.swatch, BuiltInData(scheme == 1 ? "LightBlueBoxColour.png" : "BrightPurpleBoxColour.png"));
-    // "不要" leaves everything as it was.
-    DispatchWaitingMessages();
-    EXPECT_TRUE(IsWindowLoaded(MainWindow));
-    EXPECT_EQ(tray->shown.size(), 1u);
-    EXPECT_EQ(closingFlag.load(), 0);
-  }
+  WriteControlProperty(组合框EX色系, ComboboxEx::CurrentItem, scheme);
+  ASSERT_EQ(ReadControlProperty(组合框EX色系, ComboboxEx::CurrentItem).AsInt(), scheme);
+  std::vector<SkinnedBoxRequest> asked;
+  SetSkinnedBoxHook([&](const SkinnedBoxRequest& r) {
+    asked.push_back(r);
+    return 2;  // "不要"
+  });
+  Mouse(WM_RBUTTONDOWN);
+  ASSERT_EQ(asked.size(), 1u);
+  const SkinnedBoxRequest& r = asked[0];
+  EXPECT_EQ(r.text, "确定退出 Korvinta？");
+  EXPECT_EQ(r.title, "信息 :");
+  EXPECT_EQ(r.buttons, (std::vector<std::string>{"是的", "不要"}));
+  EXPECT_EQ(r.picture, BuiltInData("ConfirmBoxPicture.png"));
+  EXPECT_EQ(r.icon, BuiltInData("WindowIcon.ico"));
+  EXPECT_EQ(r.swatch, BuiltInData(scheme == 1 ? "LightBlueBoxColour.png" : "BrightPurpleBoxColour.png"));
+  // "不要" leaves everything as it was.
+  DispatchWaitingMessages();
+  EXPECT_TRUE(IsWindowLoaded(MainWindow));
+  EXPECT_EQ(tray->shown.size(), 1u);
+  EXPECT_EQ(closingFlag.load(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ExitBoxTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<std::int32_t>& c) {
+                           return c.param == 1 ? std::string("LightBlue") : std::string("BrightPurple");
+                         });
 
 TEST_F(TrayTest, NoSecondExitBoxWhileOneIsOpen) {
   int boxes = 0;
@@ -417,38 +457,63 @@ Bytes IcoOf(const Bytes& image, std::uint8_t width, std::uint8_t height, std::ui
   return ico;
 }
 
-TEST(IconFromIcoBytes, MakesAnIconOfTheEntryOrNothing) {
-  EnsureUiApplication();
+Bytes BmpIco() { return BuiltInData("WindowIcon.ico"); }
+Bytes PngIco() {
   const Bytes& png = BuiltInData("ConfirmBoxPicture.png");
-  const Bytes pngIco = IcoOf(png, 41, 40, static_cast<std::uint32_t>(png.size()));
-  const Bytes& bmpIco = BuiltInData("WindowIcon.ico");
-  const struct {
-    const char* what;
-    Bytes bytes;
-    std::int32_t index;
-    bool made;
-    std::int32_t width, height;
-  } cases[] = {
-      {"BMP image", bmpIco, 0, true, 16, 16},
-      {"PNG image", pngIco, 0, true, 41, 40},
-      {"negative index", bmpIco, -1, false, 0, 0},
-      {"no such entry", Bytes(bmpIco.begin(), bmpIco.begin() + 30), 1, false, 0, 0},
-      {"entry cut short", Bytes(bmpIco.begin(), bmpIco.begin() + 21), 0, false, 0, 0},
-      {"image cut short", Bytes(pngIco.begin(), pngIco.end() - 1), 0, false, 41, 40},
-      {"not an image", IcoOf(Bytes(40, 7), 16, 16, 40), 0, false, 16, 16},
-      {"empty", Bytes{}, 0, false, 0, 0},
-  };
-  for (const auto& c : cases) {
-    std::int32_t width = 0, height = 0;
-    const HICON icon = IconFromIcoBytes(c.bytes, c.index, width, height);
-    EXPECT_EQ(icon != nullptr, c.made) << c.what;
-    EXPECT_EQ(width, c.width) << c.what;
-    EXPECT_EQ(height, c.height) << c.what;
-    if (icon != nullptr) {
-      EXPECT_EQ(ImageOfIcon(icon).size(), QSize(c.width, c.height)) << c.what;
-    }
+  return IcoOf(png, 41, 40, static_cast<std::uint32_t>(png.size()));
+}
+
+struct IcoCase {
+  const char* name;
+  Bytes (*bytes)();
+  std::int32_t index;
+  bool made;
+  std::int32_t width, height;
+};
+const IcoCase icoCases[] = {
+    {"BmpImage", BmpIco, 0, true, 16, 16},
+    {"PngImage", PngIco, 0, true, 41, 40},
+    {"NegativeIndex", BmpIco, -1, false, 0, 0},
+    {"NoSuchEntry",
+     [] {
+       const Bytes bmpIco = BmpIco();
+       return Bytes(bmpIco.begin(), bmpIco.begin() + 30);
+     },
+     1, false, 0, 0},
+    {"EntryCutShort",
+     [] {
+       const Bytes bmpIco = BmpIco();
+       return Bytes(bmpIco.begin(), bmpIco.begin() + 21);
+     },
+     0, false, 0, 0},
+    {"ImageCutShort",
+     [] {
+       const Bytes pngIco = PngIco();
+       return Bytes(pngIco.begin(), pngIco.end() - 1);
+     },
+     0, false, 41, 40},
+    {"NotAnImage", [] { return IcoOf(Bytes(40, 7), 16, 16, 40); }, 0, false, 16, 16},
+    {"Empty", [] { return Bytes{}; }, 0, false, 0, 0},
+};
+
+class IconFromIcoBytesTest : public ::testing::TestWithParam<IcoCase> {};
+
+TEST_P(IconFromIcoBytesTest, MakesAnIconOfTheEntryOrNothing) {
+  EnsureUiApplication();
+  const IcoCase& c = GetParam();
+  const Bytes bytes = c.bytes();
+  std::int32_t width = 0, height = 0;
+  const HICON icon = IconFromIcoBytes(bytes, c.index, width, height);
+  EXPECT_EQ(icon != nullptr, c.made) << c.name;
+  EXPECT_EQ(width, c.width) << c.name;
+  EXPECT_EQ(height, c.height) << c.name;
+  if (icon != nullptr) {
+    EXPECT_EQ(ImageOfIcon(icon).size(), QSize(c.width, c.height)) << c.name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IconFromIcoBytesTest, ::testing::ValuesIn(icoCases),
+                         [](const ::testing::TestParamInfo<IcoCase>& c) { return c.param.name; });
 
 }  // namespace
 

@@ -47,17 +47,27 @@ class TypewriterTest : public ::testing::Test {
   std::function<void(int)> onStep;
 };
 
-TEST_F(TypewriterTest, WaitPumpingCountsTenMillisecondSteps) {
-  const struct {
-    int duration;
-    int steps;
-  } cases[] = {{95, 10}, {100, 10}, {10, 1}, {11, 2}, {1, 1}, {0, 0}, {-5, 0}};
-  for (const auto& c : cases) {
-    steps = 0;
-    WaitPumping(c.duration);
-    EXPECT_EQ(steps, c.steps) << c.duration;
-  }
+struct PumpingCase {
+  const char* name;
+  int duration;
+  int steps;
+};
+
+class WaitPumpingSteps : public TypewriterTest, public ::testing::WithParamInterface<PumpingCase> {};
+
+TEST_P(WaitPumpingSteps, WaitPumpingCountsTenMillisecondSteps) {
+  const PumpingCase& c = GetParam();
+  steps = 0;
+  WaitPumping(c.duration);
+  EXPECT_EQ(steps, c.steps) << c.duration;
 }
+
+INSTANTIATE_TEST_SUITE_P(Durations, WaitPumpingSteps,
+                         ::testing::Values(PumpingCase{"Ms95", 95, 10}, PumpingCase{"Ms100", 100, 10},
+                                           PumpingCase{"Ms10", 10, 1}, PumpingCase{"Ms11", 11, 2},
+                                           PumpingCase{"Ms1", 1, 1}, PumpingCase{"Ms0", 0, 0},
+                                           PumpingCase{"Negative", -5, 0}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(TypewriterTest, WaitPumpingEndsOnTheWatchedFlag) {
   SharedFlag flag{1};

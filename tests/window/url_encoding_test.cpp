@@ -11,34 +11,41 @@ namespace {
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 struct EncodeCase {
+  const char* name;
   const char* text;  // GBK after compilation
   bool asUtf8, keep, everything;
   const char* encoded;
 };
 
 const EncodeCase kEncode[] = {
-    {"休息 a.b", true, false, false, "%E4%BC%91%E6%81%AF%20a.b"},
-    {"休息 a.b", true, false, true, "%E4%BC%91%E6%81%AF%20%61%2E%62"},
-    {"休息 a.b", false, false, false, "%D0%DD%CF%A2%20a.b"},
-    {"a&b=c_d-e~f", true, false, false, "a%26b%3Dc_d-e%7Ef"},
-    {"a&b=c_d-e~f", true, true, false, "a&b=c_d-e%7Ef"},
-    {"a&b=c_d-e~f", false, true, false, "a&b=c_d-e%7Ef"},
-    {"", true, false, false, ""},
-    {"", false, false, false, ""},
-    {"", true, true, true, ""},
-    {"\t", true, false, false, "%09"},
-    {"\r\n", true, false, false, "%0D%0A"},
-    {"\x01", false, false, false, "%01"},
-    {"Korvinta", true, false, false, "Korvinta"},
-    {"http://x-1.example/info.asp?id=182", true, false, false, "http%3A%2F%2Fx-1.example%2Finfo.asp%3Fid%3D182"},
+    {"ChineseUtf8", "休息 a.b", true, false, false, "%E4%BC%91%E6%81%AF%20a.b"},
+    {"ChineseUtf8Everything", "休息 a.b", true, false, true, "%E4%BC%91%E6%81%AF%20%61%2E%62"},
+    {"ChineseGbk", "休息 a.b", false, false, false, "%D0%DD%CF%A2%20a.b"},
+    {"ReservedUtf8", "a&b=c_d-e~f", true, false, false, "a%26b%3Dc_d-e%7Ef"},
+    {"ReservedUtf8Kept", "a&b=c_d-e~f", true, true, false, "a&b=c_d-e%7Ef"},
+    {"ReservedGbkKept", "a&b=c_d-e~f", false, true, false, "a&b=c_d-e%7Ef"},
+    {"EmptyUtf8", "", true, false, false, ""},
+    {"EmptyGbk", "", false, false, false, ""},
+    {"EmptyEverything", "", true, true, true, ""},
+    {"Tab", "\t", true, false, false, "%09"},
+    {"CrLf", "\r\n", true, false, false, "%0D%0A"},
+    {"ControlByteGbk", "\x01", false, false, false, "%01"},
+    {"PlainWord", "Korvinta", true, false, false, "Korvinta"},
+    {"Address", "http://x-1.example/info.asp?id=182", true, false, false,
+     "http%3A%2F%2Fx-1.example%2Finfo.asp%3Fid%3D182"},
     // The second byte of a GBK character that is an ASCII letter stays as is.
-    {"\x81\x41", false, false, false, "%81A"},
+    {"GbkSecondByteIsALetter", "\x81\x41", false, false, false, "%81A"},
 };
 
-TEST(UrlEncode, Table) {
-  for (const auto& c : kEncode)
-    EXPECT_EQ(UrlEncode(c.text, c.asUtf8, c.keep, c.everything), std::string(c.encoded)) << c.encoded;
+class UrlEncodeTable : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(UrlEncodeTable, Encodes) {
+  const EncodeCase& c = GetParam();
+  EXPECT_EQ(UrlEncode(c.text, c.asUtf8, c.keep, c.everything), std::string(c.encoded)) << c.encoded;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UrlEncodeTable, ::testing::ValuesIn(kEncode),
+                         [](const ::testing::TestParamInfo<EncodeCase>& c) { return c.param.name; });
 
 TEST(UrlEncode, DefaultsEncodeTheGbkBytes) { EXPECT_EQ(UrlEncode("休"), "%D0%DD"); }
 
@@ -82,15 +89,26 @@ TEST(GbkConversions, Utf16ToUtf8IgnoresAnOddLastByte) {
   EXPECT_EQ(Utf16ToUtf8(Bytes{}), Bytes());
 }
 
-TEST(HexDigitsOf, Table) {
-  const struct {
-    int number;
-    const char* digits;
-  } cases[] = {{0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, "10"}, {255, "FF"}, {4096, "1000"}};
-  for (const auto& c : cases) EXPECT_EQ(HexDigitsOf(c.number), c.digits) << c.number;
+struct HexCase {
+  int number;
+  const char* digits;
+};
+const HexCase kHex[] = {{0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, "10"}, {255, "FF"}, {4096, "1000"}};
+
+class HexDigitsOfTable : public ::testing::TestWithParam<HexCase> {};
+
+TEST_P(HexDigitsOfTable, Writes) {
+  const HexCase& c = GetParam();
+  EXPECT_EQ(HexDigitsOf(c.number), c.digits) << c.number;
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, HexDigitsOfTable, ::testing::ValuesIn(kHex),
+                         [](const ::testing::TestParamInfo<HexCase>& c) {
+                           return "Of" + std::to_string(c.param.number);
+                         });
+
 struct ReplaceCase {
+  const char* name;
   const char *text, *finds, *replacements;
   bool caseSensitive, fillFromFirst;
   const char* separator;
@@ -99,29 +117,34 @@ struct ReplaceCase {
 };
 
 const ReplaceCase kReplace[] = {
-    {"x.y", ".|y", "!", false, false, "", 0, "x!"},
-    {"x.y", ".|y", "!", false, true, "", 0, "x!!"},
-    {"x.y", ".|y", "", false, false, "", 0, "x"},
-    {"aAaA", "a", "b", false, false, "", 0, "bbbb"},
-    {"aAaA", "a", "b", true, false, "", 0, "bAbA"},
-    {"aaaa", "a", "b", true, false, "", 2, "bbaa"},
-    {"aaaa", "a", "b", true, false, "", -3, "bbbb"},
-    {"a-b+c", "-#+", "1#2", true, false, "#", 0, "a1b2c"},
-    {"%2e%5F", "%2E|%5F", ".|_", false, false, "", 0, "._"},
+    {"TwoFindsOneReplacement", "x.y", ".|y", "!", false, false, "", 0, "x!"},
+    {"TwoFindsFilledFromFirst", "x.y", ".|y", "!", false, true, "", 0, "x!!"},
+    {"EmptyReplacement", "x.y", ".|y", "", false, false, "", 0, "x"},
+    {"CaseInsensitive", "aAaA", "a", "b", false, false, "", 0, "bbbb"},
+    {"CaseSensitive", "aAaA", "a", "b", true, false, "", 0, "bAbA"},
+    {"CountTwo", "aaaa", "a", "b", true, false, "", 2, "bbaa"},
+    {"NegativeCountReplacesAll", "aaaa", "a", "b", true, false, "", -3, "bbbb"},
+    {"OwnSeparator", "a-b+c", "-#+", "1#2", true, false, "#", 0, "a1b2c"},
+    {"PercentEscapes", "%2e%5F", "%2E|%5F", ".|_", false, false, "", 0, "._"},
     // Items apply one after another over the whole result.
-    {"ab", "a|b", "b|c", true, false, "", 0, "cc"},
+    {"ItemsApplyInTurn", "ab", "a|b", "b|c", true, false, "", 0, "cc"},
     // An empty piece in the find list finds nothing.
-    {"ab", "|b", "x|y", true, false, "", 0, "ay"},
+    {"EmptyFindPiece", "ab", "|b", "x|y", true, false, "", 0, "ay"},
     // A match never begins on the second byte of a GBK character.
-    {"\xB0\xA1\xA1", "\xA1\xA1", "!", true, false, "", 0, "\xB0\xA1\xA1"},
-    {"", "a", "b", true, false, "", 0, ""},
+    {"NoMatchOnASecondGbkByte", "\xB0\xA1\xA1", "\xA1\xA1", "!", true, false, "", 0, "\xB0\xA1\xA1"},
+    {"EmptyText", "", "a", "b", true, false, "", 0, ""},
 };
 
-TEST(ReplaceEach, Table) {
-  for (const auto& c : kReplace)
-    EXPECT_EQ(ReplaceEach(c.text, c.finds, c.replacements, c.caseSensitive, c.fillFromFirst, c.separator, c.count),
-              std::string(c.result))
-        << c.text << " " << c.finds;
+class ReplaceEachTable : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceEachTable, Replaces) {
+  const ReplaceCase& c = GetParam();
+  EXPECT_EQ(ReplaceEach(c.text, c.finds, c.replacements, c.caseSensitive, c.fillFromFirst, c.separator, c.count),
+            std::string(c.result))
+      << c.text << " " << c.finds;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceEachTable, ::testing::ValuesIn(kReplace),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& c) { return c.param.name; });
 
 }  // namespace
