@@ -693,19 +693,11 @@ Bytes ReadWholeDataFile(int file) {
   return content;
 }
 
-bool QueueDataFileContent(int file, const Bytes& bytes) {
-  std::lock_guard<std::mutex> lock(filesMutex);
-  std::shared_ptr<DataFile> f = LookupShared(file);
-  if (!f) return false;
-  if (f->fd < 0) {
-    f->bytes = bytes;
-    return true;
-  }
-  HandToWriter(f, bytes);
-  return true;
-}
+namespace {
 
-bool ReplaceDataFileContent(int file, const Bytes& bytes) {
+// Gives a file its new content: a memory file takes it at once, a disk file
+// hands it to the writer; with waitForDisk, returns whether it was written.
+bool GiveContent(int file, const Bytes& bytes, bool waitForDisk) {
   std::unique_lock<std::mutex> lock(filesMutex);
   std::shared_ptr<DataFile> f = LookupShared(file);
   if (!f) return false;
@@ -714,9 +706,16 @@ bool ReplaceDataFileContent(int file, const Bytes& bytes) {
     return true;
   }
   HandToWriter(f, bytes);
+  if (!waitForDisk) return true;
   WaitForWrites(lock, *f);
   return f->lastWriteOk;
 }
+
+}  // namespace
+
+bool QueueDataFileContent(int file, const Bytes& bytes) { return GiveContent(file, bytes, false); }
+
+bool ReplaceDataFileContent(int file, const Bytes& bytes) { return GiveContent(file, bytes, true); }
 
 DataFileWriteState GetDataFileWriteState(int file) {
   std::lock_guard<std::mutex> lock(filesMutex);
