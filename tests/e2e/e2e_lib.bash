@@ -66,6 +66,32 @@ begin_e2e() {
   fail_log="$work/out.txt"
 }
 
+# start_grown_with_tray_icon <settings text for gbk>: writes $ini, starts the
+# program (its output in $work/out.txt) and returns once its window, in
+# $window, has grown to full height and settled and its tray icon is there.
+start_grown_with_tray_icon() {
+  gbk "$1" >"$ini"
+  start_program "$work" >"$work/out.txt" 2>&1
+  wait_for "main window" main_window
+  window=$(main_window)
+  wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
+  wait_for "tray icon" icon_window
+  settle "$window"
+}
+
+# The StatusNotifierItem watcher and host the SNI scripts run; exits 77
+# (skipped) when one is not installed.
+require_sni_tools() {
+  local tool
+  for tool in status-notifier-watcher gtk-sni-tray-standalone dbus-daemon dbus-send; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (Debian: haskell-status-notifier-item-utils," \
+        "haskell-gtk-sni-tray-utils, dbus-daemon)"
+      exit 77
+    fi
+  done
+}
+
 # A private session bus for this test, in $DBUS_SESSION_BUS_ADDRESS; it ends
 # with the test. GTK's accessibility bridge would start the accessibility bus
 # from it, which would outlive the test: NO_AT_BRIDGE keeps it off.

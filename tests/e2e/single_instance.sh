@@ -17,13 +17,7 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 start_desktop tray
-gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
-start_program "$work" >"$work/out.txt" 2>&1
-wait_for "main window" main_window
-window=$(main_window)
-wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
-wait_for "tray icon" icon_window
-settle "$window"
+start_grown_with_tray_icon '[基本设置]\r\n软件主旨不再提示=真'
 
 # The files of the claim: a private folder, the lock and the socket in it.
 claims="$XDG_RUNTIME_DIR/korvinta"

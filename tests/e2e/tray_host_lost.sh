@@ -13,13 +13,7 @@ begin_e2e "$@"
 
 start_desktop tray
 
-gbk '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=99999' >"$ini"
-start_program "$work" >"$work/out.txt" 2>&1
-wait_for "main window" main_window
-window=$(main_window)
-wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
-wait_for "tray icon" icon_window
-settle "$window"
+start_grown_with_tray_icon '[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=99999'
 
 # What the window manager knows of the window: its WM_STATE ("Normal",
 # "Iconic", empty when withdrawn) and whether it lists it as a client.

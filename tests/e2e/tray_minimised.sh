@@ -14,13 +14,7 @@ install_program "$work"
 fail_log="$work/out.txt"
 
 start_desktop tray
-gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
-start_program "$work" >"$work/out.txt" 2>&1
-wait_for "main window" main_window
-window=$(main_window)
-wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
-wait_for "tray icon" icon_window
-settle "$window"
+start_grown_with_tray_icon '[基本设置]\r\n软件主旨不再提示=真'
 
 wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | awk '/window state:/{print $3}'; true; }
 iconic() { [ "$(wm_state)" = Iconic ]; }

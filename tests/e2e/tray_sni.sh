@@ -10,14 +10,8 @@
 # code 0. Exits 77 (skipped) when the watcher or the host is not installed.
 # Usage: tests/e2e/tray_sni.sh path/to/korvinta
 set -euo pipefail
-for tool in status-notifier-watcher gtk-sni-tray-standalone dbus-daemon dbus-send; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (Debian: haskell-status-notifier-item-utils," \
-      "haskell-gtk-sni-tray-utils, dbus-daemon)"
-    exit 77
-  fi
-done
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+require_sni_tools
 begin_e2e "$@"
 start_session_bus
 

@@ -8,14 +8,8 @@
 # the host is not installed.
 # Usage: tests/e2e/tray_sni_host_lost.sh path/to/korvinta
 set -euo pipefail
-for tool in status-notifier-watcher gtk-sni-tray-standalone dbus-daemon dbus-send; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (Debian: haskell-status-notifier-item-utils," \
-      "haskell-gtk-sni-tray-utils, dbus-daemon)"
-    exit 77
-  fi
-done
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+require_sni_tools
 run_under_xvfb "$@"
 
 new_work_folder
