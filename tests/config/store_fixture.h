@@ -13,6 +13,7 @@
 #include "platform/runtime/files/data_files.h"
 #include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/system/message_box.h"
+#include "tests/case_name.h"
 
 // A literal with its zero bytes, all of them.
 template <std::size_t N>
@@ -56,27 +57,6 @@ struct EditCase {
   ConfigResult result;
   std::string after;
 };
-
-// A table case's test name from its description: ASCII letters and digits
-// kept, every other run of bytes one underscore.
-inline std::string CaseIdentifier(const std::string& text) {
-  std::string id;
-  for (char ch : text) {
-    bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-    if (keep) {
-      id += ch;
-    } else if (!id.empty() && id.back() != '_') {
-      id += '_';
-    }
-  }
-  while (!id.empty() && id.back() == '_') id.pop_back();
-  return id;
-}
-
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  return CaseIdentifier(info.param.name);
-}
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -6,14 +6,10 @@
 #include <limits>
 
 #include "platform/runtime/text/property_value.h"
+#include "tests/case_name.h"
 #include "tests/decimal_comma_locale.h"
 
 namespace {
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
 
 struct NumberTextCase {
   const char* name;

@@ -18,28 +18,12 @@
 #include "platform/runtime/files/whole_files.h"
 #include "platform/runtime/text/text_codes.h"
 #include "tests/as_user.h"
+#include "tests/case_name.h"
 #include "tests/durability.h"
 
 namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// A table case's test name from its description: ASCII letters and digits
-// kept, every other run of bytes one underscore.
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  std::string id;
-  for (char ch : std::string(info.param.name)) {
-    bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-    if (keep) {
-      id += ch;
-    } else if (!id.empty() && id.back() != '_') {
-      id += '_';
-    }
-  }
-  while (!id.empty() && id.back() == '_') id.pop_back();
-  return id;
-}
 
 // Every extended attribute of a file, name to value (its ACL among them).
 std::map<std::string, std::string> AttributesOf(const std::string& path) {

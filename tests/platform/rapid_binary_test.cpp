@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/case_name.h"
+
 namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -12,11 +14,6 @@ RapidBinary Holding(const std::string& s) {
   RapidBinary b;
   b.Append(B(s));
   return b;
-}
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
 }
 
 struct FindCase {

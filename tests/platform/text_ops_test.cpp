@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/case_name.h"
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
+namespace {
 
 // "中" is D6 D0 and "文" CE C4 in GBK; "\xD6\x41" has "A" as its second byte.
 struct FindCase {

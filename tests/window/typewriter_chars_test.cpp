@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/case_name.h"
 #include "window/typewriter.h"
 
 namespace {
@@ -16,11 +17,6 @@ struct CountCase {
   int mode;
   int expected;
 };
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
 
 class CountChars : public testing::TestWithParam<CountCase> {};
 
