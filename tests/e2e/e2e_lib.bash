@@ -105,6 +105,15 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# Exits 77 (skipped) unless this is root and the user nobody exists, which a
+# script needs to run the program as another user.
+require_root_and_nobody() {
+  if [ "$(id -u)" -ne 0 ] || ! id nobody >/dev/null 2>&1; then
+    echo "SKIP: needs root and the user nobody to run the program as another user"
+    exit 77
+  fi
+}
+
 # For a script that runs the program as the user nobody: $work readable by
 # it, nobody's own home in $home, and a copy of the display's key that nobody
 # may read in $work/xauthority.

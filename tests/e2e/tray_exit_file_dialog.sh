@@ -17,13 +17,7 @@ file_dialog() { shown_titled "$title" | head -n 1; }
 for ringtone in 工作 休息; do
   if [ $ringtone = 工作 ]; then button=work_ringtone; else button=rest_ringtone; fi
   title="选择一首${ringtone}结束时提示的铃音（右击 铃音 按钮可恢复默认铃音）："
-  gbk '[基本设置]\r\n软件主旨不再提示=真' >"$ini"
-  start_program "$work" >"$work/out.txt" 2>&1
-  wait_for "main window" main_window
-  window=$(main_window)
-  wait_for_height "$window" 30 507 || fail "the window did not grow to 507 pixels"
-  wait_for "tray icon" icon_window
-  settle "$window"
+  start_grown_with_tray_icon '[基本设置]\r\n软件主旨不再提示=真'
   click_on "$window" panel
   send_click "$window" $button
   wait_for "the file dialog of ${ringtone}结束铃音" file_dialog

@@ -8,10 +8,7 @@
 # Argument 1: the built korvinta. Runs itself again on a private Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
-if [ "$(id -u)" -ne 0 ] || ! id nobody >/dev/null 2>&1; then
-  echo "SKIP: needs root and the user nobody to run the program as another user"
-  exit 77
-fi
+require_root_and_nobody
 run_under_xvfb "$@"
 
 new_work_folder
