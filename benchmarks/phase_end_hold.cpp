@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmarks/main_window_in_process.h"
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
 #include "platform/runtime/loop/message_loop.h"
@@ -95,16 +96,7 @@ int main(int argc, char** argv) {
   std::ofstream(folder / "Korvinta.ini", std::ios::binary)
       << "[基本设置]\r\n软件主旨不再提示=真\r\n工作时间=0.5\r\n休息时间=0.5\r\n";
 
-  EnsureUiApplication();
-  PrepareRuntime();
-  InitialiseRuntime();
-  SetMonitorPowerHook([](long) {});  // the displays stay as they are
-  CreateGlobals();
-  configStore->SetFile((folder / "Korvinta.ini").string());
-  if (!InstantiateWindow(MainWindow)) {
-    std::fprintf(stderr, "the main window did not load\n");
-    return 1;
-  }
+  if (!LoadMainWindowIn(folder)) return 1;
   std::vector<double> with, without;
   std::thread watcher(Measure, rounds, std::ref(with), std::ref(without));
   RunMessageLoop();

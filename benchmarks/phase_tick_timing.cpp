@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmarks/main_window_in_process.h"
 #include "config/config_module.h"
 #include "platform/exui/exui.h"
 #include "platform/runtime/loop/message_loop.h"
@@ -140,16 +141,7 @@ int main(int argc, char** argv) {
       << "\r\n休息时间=" << length << "\r\n";
 
   ApplyProcessSettings();  // as the program's main does
-  EnsureUiApplication();
-  PrepareRuntime();
-  InitialiseRuntime();
-  SetMonitorPowerHook([](long) {});  // the displays stay as they are
-  CreateGlobals();
-  configStore->SetFile((folder / "Korvinta.ini").string());
-  if (!InstantiateWindow(MainWindow)) {
-    std::fprintf(stderr, "the main window did not load\n");
-    return 1;
-  }
+  if (!LoadMainWindowIn(folder)) return 1;
   std::vector<PhaseFigures> figures;
   std::thread watcher(Measure, phases, minutes, std::ref(figures));
   RunMessageLoop();
