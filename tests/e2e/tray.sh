@@ -46,6 +46,10 @@ echo "tray host back: icon $(icon_window)"
 
 click_icon 3
 wait_for "exit box" box
-xdotool key --window "$(box)" Return
+# The box found can be gone by the time the key is sent (seen once in a
+# loaded parallel run: BadWindow on the send); look it up again and retry
+# until one send lands.
+answer_box() { local b; b=$(box); [ -n "$b" ] && xdotool key --window "$b" Return 2>/dev/null; }
+poll 10 answer_box || fail "could not send Return to the exit box within 10 s"
 expect_end 10 '"是的"'
 echo "\"是的\": ended with exit code 0"
