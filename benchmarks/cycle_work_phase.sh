@@ -15,9 +15,15 @@
 # each once the tip of that step has been typed:
 #   ready          ready for work (idle)
 #   working        after a click on the run button (a work phase of the
-#                  default 52 minutes, ticking once a second)
+#                  default 52 minutes, ticking once a second): measured
+#                  from 8 s into the phase, while each new seconds figure
+#                  of the caption is laid out for the first time, and again
+#                  from 68 s on, as through the rest of the phase (the
+#                  figure compared with Workrave)
 #   working, tray  the same phase with the window hidden to the tray (a left
 #                  click on the tray icon)
+# Last, the floor: qt_tick_floor (built beside the program, in
+# build/benchmarks) ticking hidden and with a shown label.
 # CPU is also given as milliseconds per tick (the task clock of all threads
 # over the measurement, divided by its seconds: one tick a second while a
 # phase runs). Per-thread wake-ups follow each figure (threads alive through
@@ -26,8 +32,10 @@
 # KORVINTA_CALLGRIND=1 runs Korvinta under valgrind's callgrind instead and
 # prints the instructions it runs per tick in each state (all threads; the
 # figure holds while other work loads the machine, unlike the CPU time).
-# The CPU figures of that run are valgrind's, not the program's. Workrave runs with a temporary HOME under its own D-Bus
-# session bus (dbus-run-session), started before Korvinta and measured while
+# The CPU figures of that run are valgrind's, not the program's; with
+# KORVINTA_CALLGRIND_KEEP=folder each state's profile is kept there as
+# ready.callgrind, working.callgrind and tray.callgrind.
+# Workrave runs with a temporary HOME under its own D-Bus session bus (dbus-run-session), started before Korvinta and measured while
 # Korvinta runs its phase (its timers always run). A screenshot of the work
 # phase is kept as cycle_work_phase.png in the current folder. Sound goes to
 # SDL's dummy driver.
@@ -43,7 +51,9 @@ printf '[\xbb\xf9\xb1\xbe\xc9\xe8\xd6\xc3]\r\n\xc8\xed\xbc\xfe\xd6\xf7\xd6\xbc\x
   >"$work/Korvinta.ini"
 shot="$PWD/cycle_work_phase.png"
 callgrind=${KORVINTA_CALLGRIND:-0}
-export work seconds shot callgrind
+keep=${KORVINTA_CALLGRIND_KEEP:+$(realpath "$KORVINTA_CALLGRIND_KEEP")}
+floor=$(dirname "$korvinta")/../benchmarks/qt_tick_floor
+export work seconds shot callgrind keep floor
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 set -euo pipefail
@@ -120,6 +130,7 @@ instructionsPerTick() {
   callgrind_control -i off "$pid" >/dev/null 2>&1
   sleep 1
   dump=$(ls -t "$work"/callgrind.out.* | head -1)
+  if [ -n "$keep" ]; then cp "$dump" "$keep/$1.callgrind"; fi
   awk -v d="$seconds" -v name="$2" "/^(summary|totals):/ { n = \$2 }
     END { printf \"%-26s %.0f instructions per tick (callgrind)\n\", name, n / d }" "$dump"
 }
@@ -150,10 +161,17 @@ finish "$pid" ready "Korvinta, ready"
 xdotool mousemove --window "$window" 364 272 click 1
 sleep 8  # the start sound and the start tip end
 import -window root "$shot" 2>/dev/null || true
+# In the first minute of the phase a tick lays out each seconds figure of the caption for
+# the first time; from then on a tick meets only texts it has laid out
+# before, as through the rest of a phase.
+begin "$pid" first
+sleep "$seconds"
+finish "$pid" first "Korvinta, working (0:08 on)"
+sleep $((68 - 8 - seconds > 0 ? 68 - 8 - seconds : 0))
 begin "$pid" working
 [ -n "$peer" ] && begin "$peer" peer
 sleep "$seconds"
-finish "$pid" working "Korvinta, working"
+finish "$pid" working "Korvinta, working (1:08 on)"
 [ -n "$peer" ] && finish "$peer" peer "Workrave, running"
 
 # Hidden to the tray: a left click on the tray icon (trayer docks it at the top right).
@@ -177,6 +195,20 @@ fi
 
 echo "threads                    $(ls /proc/$pid/task | wc -l)"
 echo "peak RSS                   $(awk "/^VmHWM/ { print \$2, \$3 }" /proc/$pid/status)"
+
+# The floor on this machine: a bare Qt program ticking once a second,
+# hidden and with a shown label, measured the same way (not under callgrind).
+if [ -x "$floor" ] && [ "$callgrind" != 1 ]; then
+  for mode in hidden label; do
+    QT_QPA_PLATFORM=xcb "$floor" "$mode" >/dev/null 2>&1 &
+    bare=$!
+    sleep 3
+    begin "$bare" "floor-$mode"
+    sleep "$seconds"
+    finish "$bare" "floor-$mode" "bare Qt tick, $mode" | head -1
+    kill "$bare"
+  done
+fi
 if [ -n "$peer" ]; then
   echo "Workrave peak RSS          $(awk "/^VmHWM/ { print \$2, \$3 }" /proc/$peer/status)"
   read -r kc kw <"$work/working.figures"

@@ -171,12 +171,25 @@ class SuperbuttonExView : public ControlView {
     return word;
   }
   // A line from its words; each word starts at a whole pixel.
-  LineLayout LineOf(const QString& text) const {
+  // The font's figures, measured once per font: a tick measures nothing.
+  struct FontFigures {
+    int height = 0;
+    int lineSpacing = 0;
+    int leading = 0;
+    qreal spaceWidth = 0;
+  };
+  const FontFigures& Figures() const {
     if (wordsFont_ != font()) {
       words_.clear();
       wordsFont_ = font();
-      spaceWidth_ = QFontMetricsF(font(), this).horizontalAdvance(QLatin1Char(' '));
+      const QFontMetrics metrics = fontMetrics();
+      figures_ = {metrics.height(), metrics.lineSpacing(), metrics.leading(),
+                  QFontMetricsF(font(), this).horizontalAdvance(QLatin1Char(' '))};
     }
+    return figures_;
+  }
+  LineLayout LineOf(const QString& text) const {
+    const qreal spaceWidth = Figures().spaceWidth;
     LineLayout line;
     qreal x = 0;
     qsizetype start = 0;
@@ -192,7 +205,7 @@ class SuperbuttonExView : public ControlView {
       }
       if (space < 0) break;
       line.offsets.push_back(static_cast<int>(x));
-      x += spaceWidth_;
+      x += spaceWidth;
       start = space + 1;
     }
     line.offsets.push_back(static_cast<int>(std::ceil(x)));
@@ -201,15 +214,15 @@ class SuperbuttonExView : public ControlView {
   }
   Layout LayOut() const {
     Layout layout;
-    const QFontMetrics metrics = fontMetrics();
+    const FontFigures& metrics = Figures();
     int textWidth = 0;
     for (const QString& text : Caption().split(QLatin1Char('\n'))) {
       layout.lines.push_back(LineOf(text));
       textWidth = std::max(textWidth, layout.lines.back().width);
     }
     const int count = static_cast<int>(layout.lines.size());
-    layout.lineSpacing = metrics.lineSpacing();
-    const int textHeight = count * metrics.height() + (count - 1) * metrics.leading();
+    layout.lineSpacing = metrics.lineSpacing;
+    const int textHeight = count * metrics.height + (count - 1) * metrics.leading;
     const bool withPicture = !picture_.isNull();
     const int gap = withPicture && !Caption().isEmpty() ? 6 : 0;
     const int pictureWidth = withPicture ? std::min(pictureSize_.width(), height() - 2) : 0;
@@ -228,14 +241,14 @@ class SuperbuttonExView : public ControlView {
   // What a caption change repaints: picture and lines with a margin for
   // glyphs that reach past their advance or their line's height (a sixth of
   // the height: the captions' CJK characters and digits stay well within).
-  int GlyphMargin() const { return fontMetrics().height() / 6 + 2; }
+  int GlyphMargin() const { return Figures().height / 6 + 2; }
   QRect ContentRect(const Layout& layout) const {
     const int margin = GlyphMargin();
     return layout.picture.united(layout.textInk).adjusted(-margin, -margin, margin, margin).intersected(rect());
   }
   QRect LineRect(const Layout& layout, std::size_t line) const {
     return QRect(layout.textInk.x(), layout.textInk.y() + static_cast<int>(line) * layout.lineSpacing,
-                 layout.textInk.width(), fontMetrics().height());
+                 layout.textInk.width(), Figures().height);
   }
 
   // What a caption change repaints, given the caption and layout before it.
@@ -322,7 +335,7 @@ class SuperbuttonExView : public ControlView {
   mutable std::optional<LayoutKey> layoutFor_;
   mutable QHash<QString, std::shared_ptr<const WordLayout>> words_;
   mutable QFont wordsFont_;
-  mutable qreal spaceWidth_ = 0;
+  mutable FontFigures figures_;
 };
 
 // The settings switch: a toggle look, flipped by the program, not by the click.

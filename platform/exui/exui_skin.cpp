@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/runtime/text/conversions.h"
@@ -105,9 +106,35 @@ void PaintPartInBands(QPainter& p, const QRect& part, const std::function<void(Q
 }
 
 QString CaptionText(const std::string& gbk) {
-  QString text = GbkToQString(gbk);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QChar('\r'), QChar('\n'));
+  // A tick's caption differs from the last one in a number or two: its
+  // words are converted once and kept (per thread: views are the UI
+  // thread's), and the numbers are plain ASCII. A space, CR or LF byte is
+  // never the second byte of a GBK character, so the text splits there.
+  thread_local std::unordered_map<std::string, QString> words;
+  QString text;
+  text.reserve(static_cast<qsizetype>(gbk.size()));
+  std::size_t start = 0;
+  while (start <= gbk.size()) {
+    std::size_t end = gbk.find_first_of(" \r\n", start);
+    if (end == std::string::npos) end = gbk.size();
+    const std::string_view word(gbk.data() + start, end - start);
+    if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      text += QLatin1StringView(word.data(), static_cast<qsizetype>(word.size()));
+    } else {
+      if (words.size() > 256) words.clear();
+      auto [it, added] = words.try_emplace(std::string(word));
+      if (added) it->second = GbkToQString(it->first);
+      text += it->second;
+    }
+    if (end == gbk.size()) break;
+    if (gbk[end] == ' ') {
+      text += QLatin1Char(' ');
+    } else {
+      text += QLatin1Char('\n');
+      if (gbk[end] == '\r' && end + 1 < gbk.size() && gbk[end + 1] == '\n') ++end;
+    }
+    start = end + 1;
+  }
   return text;
 }
 

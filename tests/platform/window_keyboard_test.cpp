@@ -1,6 +1,7 @@
 // The keyboard: Tab goes through the controls the description places, in
 // that order; Space, Enter and Return click the focused control; the focus
 // mark shows once the keyboard moved the focus; screen readers get names.
+#include <QAccessible>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -113,16 +114,26 @@ TEST(WindowKeyboardTest, TheFocusMarkShowsOnceTheKeyboardMovedTheFocus) {
   EXPECT_EQ(button->grab().toImage(), plain);
 }
 
+// The name a screen reader reads: what the widget's accessible interface says.
+QString NameForScreenReaders(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  return face ? face->text(QAccessible::Name) : QStringLiteral("(no interface)");
+}
+
 TEST(WindowKeyboardTest, ControlsHaveNamesForScreenReaders) {
   TestWindow window;
   ASSERT_TRUE(window.loaded) << window.loadError;
-  EXPECT_EQ(ViewOf(kButton)->accessibleName(), QStringLiteral("甲"));
-  EXPECT_EQ(ViewOf(kCheck)->accessibleName(), QStringLiteral("乙"));
-  EXPECT_EQ(ViewOf(kSwitch)->accessibleName(), QStringLiteral("设置"));
-  EXPECT_EQ(ViewOf(kEdit)->accessibleName(), QStringLiteral("分钟"));
-  EXPECT_EQ(Inner<QLineEdit>(kEdit)->accessibleName(), QStringLiteral("分钟"));
-  // A caption the program changes renames the control.
+  EXPECT_EQ(NameForScreenReaders(ViewOf(kButton)), QStringLiteral("甲"));
+  EXPECT_EQ(NameForScreenReaders(ViewOf(kCheck)), QStringLiteral("乙"));
+  EXPECT_EQ(NameForScreenReaders(ViewOf(kSwitch)), QStringLiteral("设置"));
+  EXPECT_EQ(NameForScreenReaders(ViewOf(kEdit)), QStringLiteral("分钟"));
+  EXPECT_EQ(NameForScreenReaders(Inner<QLineEdit>(kEdit)), QStringLiteral("分钟"));
+  // A caption the program changes renames the control, shown or hidden.
   WriteControlProperty(kSuper, SuperbuttonEx::Caption, "当前处于工作状态");
   DispatchWaitingMessages();
-  EXPECT_EQ(ViewOf(kSuper)->accessibleName(), QStringLiteral("当前处于工作状态"));
+  EXPECT_EQ(NameForScreenReaders(ViewOf(kSuper)), QStringLiteral("当前处于工作状态"));
+  ViewOf(kSuper)->window()->hide();
+  WriteControlProperty(kSuper, SuperbuttonEx::Caption, "已工作 1 秒");
+  DispatchWaitingMessages();
+  EXPECT_EQ(NameForScreenReaders(ViewOf(kSuper)), QStringLiteral("已工作 1 秒"));
 }

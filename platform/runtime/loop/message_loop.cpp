@@ -1,12 +1,15 @@
 #include "platform/runtime/loop/message_loop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,20 @@ void RunQueuedTasks() {
   }
   // A task may dispatch again itself; what it queues then waits its turn.
   for (auto& task : batch) task();
+}
+
+// RunBeforeLoopWaits' tasks (UI thread only), and the dispatcher whose
+// signals run them.
+std::vector<std::function<void()>> beforeWaitTasks;
+QPointer<QAbstractEventDispatcher> hookedDispatcher;
+
+void RunBeforeWaitTasks() {
+  // What a task leaves behind runs too, before the loop waits.
+  while (!beforeWaitTasks.empty()) {
+    std::vector<std::function<void()>> batch;
+    batch.swap(beforeWaitTasks);
+    for (auto& task : batch) task();
+  }
 }
 
 }  // namespace
@@ -50,8 +67,27 @@ void PostToUiThread(std::function<void()> task) {
   }
 }
 
+void RunBeforeLoopWaits(std::function<void()> task) {
+  if (!task) return;
+  QAbstractEventDispatcher* dispatcher =
+      IsUiThread() && QCoreApplication::instance() ? QAbstractEventDispatcher::instance() : nullptr;
+  if (dispatcher == nullptr) {
+    PostToUiThread(std::move(task));
+    return;
+  }
+  if (hookedDispatcher != dispatcher) {
+    // Every loop iteration emits one of the two before it looks for events:
+    // aboutToBlock when it may wait, awake when it may not.
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, RunBeforeWaitTasks);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, RunBeforeWaitTasks);
+    hookedDispatcher = dispatcher;
+  }
+  beforeWaitTasks.push_back(std::move(task));
+}
+
 void DispatchWaitingMessages() {
   if (!IsUiThread()) return;
   RunQueuedTasks();
+  RunBeforeWaitTasks();
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -13,5 +13,14 @@ void DispatchWaitingMessages();
 // dispatch there, or from the running event loop.
 void PostToUiThread(std::function<void()> task);
 
+// For work a handler on the UI thread leaves behind (a repaint of what it
+// changed): runs on the UI thread before its event loop next waits for
+// events, or in the next DispatchWaitingMessages, whichever comes first;
+// with no wake-up of the loop of its own, which a posted task costs. A
+// nested loop (a message box opened by the handler) runs it before it
+// waits, too. Off the UI thread, or before the event loop exists, it is
+// posted as PostToUiThread does.
+void RunBeforeLoopWaits(std::function<void()> task);
+
 // True on the UI thread (the process's main thread).
 bool IsUiThread();

@@ -19,7 +19,12 @@ bool flushQueued = false;
 void QueueFlushLocked() {
   if (!flushQueued) {
     flushQueued = true;
-    PostToUiThread(FlushDirtyNow);
+    // A write on the UI thread (a tick's) is flushed when its handler has
+    // returned, without waking the loop once more for it.
+    if (IsUiThread())
+      RunBeforeLoopWaits(FlushDirtyNow);
+    else
+      PostToUiThread(FlushDirtyNow);
   }
 }
 

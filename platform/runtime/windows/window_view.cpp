@@ -2,6 +2,8 @@
 // its controls, and the repaint of a view from its record.
 #include "platform/runtime/windows/window_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -208,15 +210,50 @@ void ArrangeTabOrder(WindowViews& views, const WindowRecord& record) {
 
 // What a screen reader calls the control: the description's "accessible"
 // text, else what the control shows.
-void SetAccessibleName(ControlView* view, const QString& name) {
-  if (view->accessibleName() == name) return;
-  view->setAccessibleName(name);
-  if (view->focusProxy()) view->focusProxy()->setAccessibleName(name);
+// What a screen reader gets as a control's name: the name its description
+// gives (stored in the widget), else what the control shows now, read when
+// the reader asks. A tick's caption is then not copied into the widget every
+// second (a name change costs Qt more than the rest of a hidden tick).
+class ControlViewAccessible : public QAccessibleWidget {
+ public:
+  explicit ControlViewAccessible(ControlView* view) : QAccessibleWidget(view) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return static_cast<const ControlView*>(widget())->AccessibleText();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* ControlViewAccessibleFactory(const QString&, QObject* object) {
+  auto* view = dynamic_cast<ControlView*>(object);
+  return view ? new ControlViewAccessible(view) : nullptr;
+}
+
+// A control named by what it shows changed it: a screen reader that listens
+// hears of it; an inner widget that takes the focus (an edit box's line)
+// carries the name itself.
+void ShownNameChanged(ControlView* view) {
+  if (QWidget* inner = view->focusProxy()) {
+    const QString name = view->AccessibleText();
+    if (inner->accessibleName() != name) inner->setAccessibleName(name);
+  }
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(view, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void UpdateAccessibleName(ControlView* view, const ControlRecord& record) {
   const auto given = record.attributes.find("accessible");
-  SetAccessibleName(view, given == record.attributes.end() ? view->AccessibleText() : GbkToQString(given->second.AsText()));
+  if (given == record.attributes.end()) {
+    if (!view->accessibleName().isEmpty()) view->setAccessibleName(QString());
+    ShownNameChanged(view);
+    return;
+  }
+  const QString name = GbkToQString(given->second.AsText());
+  if (view->accessibleName() == name) return;
+  view->setAccessibleName(name);
+  if (view->focusProxy()) view->focusProxy()->setAccessibleName(name);
 }
 
 }  // namespace
@@ -251,6 +288,8 @@ void CreateWindowViews(WindowId window) {
   QImage icon = DecodePicture(record.self.Attribute("icon").AsBytes());
   if (!icon.isNull()) views.top->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 
+  static const bool accessibleViews = (QAccessible::installFactory(ControlViewAccessibleFactory), true);
+  (void)accessibleViews;
   std::vector<ControlView*> ordered;
   for (const ControlRecord& control : record.controls) {
     const ControlKind* kind = FindControlKind(control.kind);
@@ -367,7 +406,5 @@ void ApplyPropertiesToView(ControlRef ref, const std::vector<std::int32_t>& numb
     namedByDescription = live->attributes.count("accessible") != 0;
   }
   view->RefreshProperties(values);
-  // A control named by its caption keeps its name in step with a tick's
-  // caption; a hidden one catches up at its first tick once shown.
-  if (!namedByDescription && view->isVisible()) SetAccessibleName(view, view->AccessibleText());
+  if (!namedByDescription) ShownNameChanged(view);
 }
