@@ -127,7 +127,10 @@ class SuperbuttonExView : public ControlView {
       SetCaption(std::move(gbk));
       return;
     }
-    const Layout before = CurrentLayout();
+    // The layout shown so far is taken over, not copied.
+    CurrentLayout();
+    const Layout before = std::move(layout_);
+    layoutFor_.reset();
     const QString was = Caption();
     SetCaption(std::move(gbk));
     update(ChangedArea(was, before));
