@@ -205,7 +205,8 @@ if [ -x "$floor" ] && [ "$callgrind" != 1 ]; then
     sleep 3
     begin "$bare" "floor-$mode"
     sleep "$seconds"
-    finish "$bare" "floor-$mode" "bare Qt tick, $mode" | head -1
+    figures=$(finish "$bare" "floor-$mode" "bare Qt tick, $mode")
+    echo "${figures%%$'\n'*}"
     kill "$bare"
   done
 fi

@@ -86,6 +86,7 @@ class SuperbuttonExView : public ControlView {
     QList<QGlyphRun> glyphs;   // positions from the word's top left
     std::vector<int> offsets;  // where each character starts, and the end
     qreal width = 0;
+    QRect ink;  // every pixel its glyphs touch, from the word's top left
   };
   // A line: its words side by side, a space's advance apart.
   struct LineLayout {
@@ -165,6 +166,7 @@ class SuperbuttonExView : public ControlView {
     if (textLine.isValid()) {
       word->glyphs = layout.glyphRuns();
       word->width = textLine.naturalTextWidth();
+      word->ink = InkOf(word->glyphs);
       word->offsets.reserve(static_cast<size_t>(text.size()) + 1);
       for (int i = 0; i <= text.size(); ++i) word->offsets.push_back(static_cast<int>(textLine.cursorToX(i)));
     } else {
@@ -173,6 +175,20 @@ class SuperbuttonExView : public ControlView {
     words_.insert(text, word);
     return word;
   }
+  // The glyphs' own outlines, rounded out, with a pixel more on each side
+  // for their smoothing.
+  static QRect InkOf(const QList<QGlyphRun>& runs) {
+    QRectF ink;
+    for (const QGlyphRun& run : runs) {
+      const QRawFont font = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> at = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i)
+        ink |= font.boundingRect(glyphs[i]).translated(at[i]);
+    }
+    return ink.toAlignedRect().adjusted(-kInkSmoothing, -kInkSmoothing, kInkSmoothing, kInkSmoothing);
+  }
+  static constexpr int kInkSmoothing = 2;
   // A line from its words; each word starts at a whole pixel.
   // The font's figures, measured once per font: a tick measures nothing.
   struct FontFigures {
@@ -272,14 +288,22 @@ class SuperbuttonExView : public ControlView {
       const QString& a = oldLines[i];
       const QString& b = newLines[i];
       if (a == b) continue;
+      const LineLayout& wasLine = before.lines[static_cast<size_t>(i)];
+      const LineLayout& isLine = now.lines[static_cast<size_t>(i)];
+      // The words stay where they were and a number or two changed (a
+      // tick within the same width): only the ink of those words.
+      if (const auto words = ChangedWordsInk(wasLine, isLine, LineRect(now, static_cast<size_t>(i)).topLeft())) {
+        area += words->intersected(rect());
+        continue;
+      }
       qsizetype prefix = 0;
       while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
       qsizetype suffix = 0;
       while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
              a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
         ++suffix;
-      const LineLayout& lineA = before.lines[static_cast<size_t>(i)];
-      const LineLayout& lineB = now.lines[static_cast<size_t>(i)];
+      const LineLayout& lineA = wasLine;
+      const LineLayout& lineB = isLine;
       const auto at = [](const LineLayout& line, qsizetype n) { return line.offsets[static_cast<size_t>(n)]; };
       const int widthA = lineA.width, widthB = lineB.width;
       // The same width: the common end stays where it was.
@@ -291,6 +315,22 @@ class SuperbuttonExView : public ControlView {
       area += part.adjusted(-margin, -margin, margin, margin).intersected(rect());
     }
     return area;
+  }
+
+  // The ink of the words that differ between two layouts of a line, when
+  // every word keeps its place; none when any word moved.
+  static std::optional<QRegion> ChangedWordsInk(const LineLayout& was, const LineLayout& is, QPoint line) {
+    if (was.pieces.size() != is.pieces.size()) return std::nullopt;
+    QRegion ink;
+    for (std::size_t k = 0; k < is.pieces.size(); ++k) {
+      const LineLayout::Piece& a = was.pieces[k];
+      const LineLayout::Piece& b = is.pieces[k];
+      if (a.x != b.x) return std::nullopt;
+      if (a.word == b.word) continue;
+      ink += a.word->ink.translated(line + QPoint(a.x, 0));
+      ink += b.word->ink.translated(line + QPoint(b.x, 0));
+    }
+    return ink;
   }
 
   void paintEvent(QPaintEvent* event) override {
@@ -308,9 +348,10 @@ class SuperbuttonExView : public ControlView {
       const QRect line = LineRect(layout, i);
       if (!line.adjusted(-margin, -margin, margin, margin).intersects(event->rect())) continue;
       for (const LineLayout::Piece& piece : layout.lines[i].pieces) {
-        const QRect word(line.x() + piece.x, line.y(), static_cast<int>(std::ceil(piece.word->width)), line.height());
-        if (!word.adjusted(-margin, -margin, margin, margin).intersects(event->rect())) continue;
-        for (const QGlyphRun& run : piece.word->glyphs) p.drawGlyphRun(word.topLeft(), run);
+        const QPoint word = line.topLeft() + QPoint(piece.x, 0);
+        // A word whose ink lies outside the repainted part changes nothing there.
+        if (!piece.word->ink.translated(word).intersects(event->rect())) continue;
+        for (const QGlyphRun& run : piece.word->glyphs) p.drawGlyphRun(word, run);
       }
     }
     if (ShowsFocusMark()) PaintFocusMark(p, rect(), Accent(this));

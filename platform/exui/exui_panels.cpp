@@ -93,6 +93,15 @@ class WindowExView : public ControlView {
   QRect MinimiseBox() const { return QRect(width() - 67, 1, 33, kTitleBand - 1); }
 
   void paintEvent(QPaintEvent* event) override {
+    const bool titleBand = event->rect().intersects(QRect(0, 0, width(), kTitleBand));
+    // A part behind a control that changed (a tick's caption, the bar's new
+    // end), none where a control paints over it opaquely anyway.
+    QRegion behind;
+    if (!skin_.isNull() && event->rect() != rect()) {
+      behind = event->region().subtracted(OpaqueControlsArea());
+      // All of it under a control (every caption tick): no painter at all.
+      if (behind.isEmpty() && !titleBand) return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QColor accent = Accent(this);
@@ -105,11 +114,8 @@ class WindowExView : public ControlView {
           PaintNineSlice(painter, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2));
         });
       } else {
-        // A part behind a control that changed (a tick's caption, the
-        // bar's new end), none where a control paints over it opaquely
-        // anyway. Stretching clipped to a part gives the very pixels of
-        // a whole paint there.
-        const QRegion behind = event->region().subtracted(OpaqueControlsArea());
+        // Stretching clipped to a part gives the very pixels of a whole
+        // paint there.
         for (const QRect& piece : behind)
           PaintPartInBands(p, piece, [this, &piece](QPainter& painter) {
             PaintNineSlice(painter, rect(), skin_, QMargins(2, kTitleBand + 1, 2, 2), piece);
@@ -122,7 +128,7 @@ class WindowExView : public ControlView {
       p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     // A part below the title band (every tick's) needs nothing more.
-    if (!event->rect().intersects(QRect(0, 0, width(), kTitleBand))) return;
+    if (!titleBand) return;
     int x = 7;
     if (!icon_.isNull()) {
       p.drawImage(QRect(x, (kTitleBand - 16) / 2, 16, 16), icon_);
