@@ -206,7 +206,7 @@ if [ -x "$floor" ] && [ "$callgrind" != 1 ]; then
     begin "$bare" "floor-$mode"
     sleep "$seconds"
     figures=$(finish "$bare" "floor-$mode" "bare Qt tick, $mode")
-    echo "${figures%%$'\n'*}"
+    echo "$figures" | sed -n 1p
     kill "$bare"
   done
 fi
