@@ -175,8 +175,8 @@ class SuperbuttonExView : public ControlView {
     words_.insert(text, word);
     return word;
   }
-  // The glyphs' own outlines, rounded out, with a pixel more on each side
-  // for their smoothing.
+  // The glyphs' own outlines, rounded out, with kInkSmoothing pixels more
+  // on each side for their smoothing.
   static QRect InkOf(const QList<QGlyphRun>& runs) {
     QRectF ink;
     for (const QGlyphRun& run : runs) {
@@ -189,7 +189,6 @@ class SuperbuttonExView : public ControlView {
     return ink.toAlignedRect().adjusted(-kInkSmoothing, -kInkSmoothing, kInkSmoothing, kInkSmoothing);
   }
   static constexpr int kInkSmoothing = 2;
-  // A line from its words; each word starts at a whole pixel.
   // The font's figures, measured once per font: a tick measures nothing.
   struct FontFigures {
     int height = 0;
@@ -207,6 +206,7 @@ class SuperbuttonExView : public ControlView {
     }
     return figures_;
   }
+  // A line from its words; each word starts at a whole pixel.
   LineLayout LineOf(const QString& text) const {
     const qreal spaceWidth = Figures().spaceWidth;
     LineLayout line;

@@ -20,11 +20,8 @@ void QueueFlushLocked() {
   if (!flushQueued) {
     flushQueued = true;
     // A write on the UI thread (a tick's) is flushed when its handler has
-    // returned, without waking the loop once more for it.
-    if (IsUiThread())
-      RunBeforeLoopWaits(FlushDirtyNow);
-    else
-      PostToUiThread(FlushDirtyNow);
+    // returned, without waking the loop once more for it; a worker's is posted.
+    RunBeforeLoopWaits(FlushDirtyNow);
   }
 }
 
