@@ -322,8 +322,10 @@ TEST_F(DiskAudioTest, WithoutADeviceEverythingIsSilent) {
   ExpectStopSilences();
 }
 
-// Sounds and stops from many threads at once leave the device working: the
-// last sounds reach it and a stop still silences it.
+// Sounds and stops from many threads at once leave the device working: a
+// sound after them reaches it and a stop still silences it. (Which call of
+// the storm comes last is the scheduler's choice, and a stop drops every
+// sound asked before it, so the storm's own sounds may all be dropped.)
 TEST_F(DiskAudioTest, CallsFromManyThreadsAtOnce) {
   const Bytes wav = SineWav(0.05, 880);
   std::vector<std::thread> threads;
@@ -335,6 +337,7 @@ TEST_F(DiskAudioTest, CallsFromManyThreadsAtOnce) {
       }
     });
   for (auto& thread : threads) thread.join();
+  PlayWavData(wav);
   ASSERT_TRUE(WaitUntilSoundHandled());
   EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_TRUE(BecomesLoud(0));
