@@ -53,7 +53,8 @@ shot="$PWD/cycle_work_phase.png"
 callgrind=${KORVINTA_CALLGRIND:-0}
 keep=${KORVINTA_CALLGRIND_KEEP:+$(realpath "$KORVINTA_CALLGRIND_KEEP")}
 floor=$(dirname "$korvinta")/../benchmarks/qt_tick_floor
-export work seconds shot callgrind keep floor
+helpers=$(dirname "$(realpath "$0")")/x_windows.bash
+export work seconds shot callgrind keep floor helpers
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 set -euo pipefail
@@ -78,17 +79,7 @@ fi
 pid=$!
 trap "kill $pid $wm $tray ${peerSession:-} 2>/dev/null || true" EXIT
 
-# Width of window $1 (empty when it is gone).
-widthOf() { xdotool getwindowgeometry "$1" 2>/dev/null | awk -F"[ x]+" "/Geometry/ { print \$3 }"; }
-# The main window, not the tray icon that shares its name.
-mainWindow() {
-  local w width
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "^Korvinta" 2>/dev/null); do
-    width=$(widthOf "$w")
-    if [ -n "$width" ] && [ "$width" -gt 100 ]; then echo "$w"; return; fi
-  done
-  true
-}
+. "$helpers"  # widthOf, mainWindow
 window=""
 for _ in $(seq $([ "$callgrind" = 1 ] && echo 600 || echo 100)); do
   window=$(mainWindow)

@@ -27,7 +27,8 @@ phases=${2:-10}
 memory_phases=${3:-120}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export korvinta phases memory_phases work
+helpers=$(dirname "$(realpath "$0")")/x_windows.bash
+export korvinta phases memory_phases work helpers
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 set -euo pipefail
@@ -38,15 +39,7 @@ server_pids=()
 trap "kill -CONT \${server_pids[*]:-} 2>/dev/null; kill $wm \${server_pids[*]:-} \${pid:-} 2>/dev/null || true" EXIT
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-widthOf() { xdotool getwindowgeometry "$1" 2>/dev/null | awk -F"[ x]+" "/Geometry/ { print \$3 }"; }
-mainWindow() {
-  local w width
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "^Korvinta" 2>/dev/null); do
-    width=$(widthOf "$w")
-    if [ -n "$width" ] && [ "$width" -gt 100 ]; then echo "$w"; return; fi
-  done
-  true
-}
+. "$helpers"  # widthOf, mainWindow
 viewable() { xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; }
 unmapped() { xwininfo -id "$window" 2>/dev/null | grep -q IsUnMapped; }
 # wait_state <seconds> <test>: polls every 2 ms.
